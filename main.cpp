@@ -1,0 +1,40 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "statistiky.hpp"
+
+int main()
+{
+    constexpr int velikost = 20; // elements in the array
+    constexpr int mez = 20;      // values run from 0 to mez - 1
+
+    std::puts("Vygenerovane pole:");
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    int x[velikost];
+    for (int i = 0; i < velikost; i++) {
+        x[i] = std::rand() % mez;
+    }
+
+    for (int i = 0; i < velikost; i++) {
+        std::printf("x[%2d]=%3d\n", i + 1, x[i]);
+    }
+
+    std::printf("\nMinimum z pole je %d\n", minimum(x, velikost));
+    std::printf("\nMaximum z pole je %d\n", maximum(x, velikost));
+    std::printf("\nPrumer z prvku pole je %f\n", prumer(x, velikost));
+    std::printf("\nSoucin prvku pole je %d\n", soucin(x, velikost));
+
+    // A full disk or a closed stdout must not end as success. When stdout is line buffered
+    // the failing printf has already set the error flag and left the flush nothing to fail
+    // on, so the flag is checked as well.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "pole: chyba zapisu na standardni vystup: %s\n", std::strerror(errno));
+        return EXIT_FAILURE;
+    }
+    return 0;
+}

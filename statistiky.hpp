@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cassert>
+#include <climits>
+
+// The wrap-around results of soucin are those of 32-bit two's complement.
+static_assert(sizeof(int) * CHAR_BIT == 32, "int must be 32 bits wide");
+
+// Smallest of pole[0..pocet-1], a tie gives that value; needs pocet >= 1 readable elements.
+inline int minimum(const int* pole, int pocet)
+{
+    assert(pocet >= 1);
+    int m = pole[0];
+    for (int i = 1; i < pocet; i++) {
+        if (pole[i] < m) {
+            m = pole[i];
+        }
+    }
+    return m;
+}
+
+// Largest of pole[0..pocet-1], a tie gives that value; needs pocet >= 1 readable elements.
+inline int maximum(const int* pole, int pocet)
+{
+    assert(pocet >= 1);
+    int m = pole[0];
+    for (int i = 1; i < pocet; i++) {
+        if (pole[i] > m) {
+            m = pole[i];
+        }
+    }
+    return m;
+}
+
+// Mean of pole[0..pocet-1], summed exactly in 64 bits (no wrap for any int count); pocet 0 gives NaN.
+inline double prumer(const int* pole, int pocet)
+{
+    long long s = 0;
+    for (int i = 0; i < pocet; i++) {
+        s += pole[i];
+    }
+    return static_cast<double>(s) / static_cast<double>(pocet);
+}
+
+// Product of pole[0..pocet-1] wrapped modulo 2^32 and read as signed; pocet 0 gives 1.
+inline int soucin(const int* pole, int pocet)
+{
+    // Unsigned arithmetic wraps by definition, where signed overflow would be undefined;
+    // since C++20 the conversion back to int keeps the low 32 bits as two's complement.
+    unsigned n = 1;
+    for (int i = 0; i < pocet; i++) {
+        n *= static_cast<unsigned>(pole[i]);
+    }
+    return static_cast<int>(n);
+}

@@ -1,0 +1,107 @@
+#include "statistiky.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<int> values;
+    int min;
+    int max;
+    double mean;
+    int product;
+    friend std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+};
+
+std::vector<int> repeated(int value, int count, std::vector<int> rest = {})
+{
+    rest.insert(rest.end(), static_cast<std::size_t>(count), value);
+    return rest;
+}
+
+class Statistics : public testing::TestWithParam<Case> {};
+
+TEST_P(Statistics, MatchTheExpectedValues)
+{
+    const Case& c = GetParam();
+    const int* pole = c.values.data();
+    const int pocet = static_cast<int>(c.values.size());
+
+    EXPECT_EQ(minimum(pole, pocet), c.min);
+    EXPECT_EQ(maximum(pole, pocet), c.max);
+    EXPECT_DOUBLE_EQ(prumer(pole, pocet), c.mean);
+    EXPECT_EQ(soucin(pole, pocet), c.product);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Arrays, Statistics, testing::Values(
+    Case{"single", {7}, 7, 7, 7.0, 7},
+    Case{"single_negative", {-4}, -4, -4, -4.0, -4},
+    Case{"ties", {5, 2, 9, 2, 9}, 2, 9, 27.0 / 5, 1620},
+    Case{"minimum_first_maximum_last", {-1, 3, 2, 9}, -1, 9, 13.0 / 4, -54},
+    Case{"maximum_first_minimum_last", {9, 3, 4, -1}, -1, 9, 15.0 / 4, -108},
+    // An accumulator started at 0 instead of the first element fails these two.
+    Case{"negatives", {-3, 5, -7}, -7, 5, -5.0 / 3, 105},
+    Case{"all_negative", {-5, -2, -9}, -9, -2, -16.0 / 3, -90},
+    Case{"zero", {4, 0, 7}, 0, 7, 11.0 / 3, 0},
+    Case{"wrap_to_zero", repeated(16, 8, {1, 1}), 1, 16, 130.0 / 10, 0},
+    Case{"wrap_to_int_min", repeated(16, 7, {8}), 8, 16, 15.0, INT_MIN},
+    Case{"wrap_twenty_19s", repeated(19, 20), 19, 19, 19.0, -1531192495},
+    Case{"int_limits", {INT_MAX, INT_MIN}, INT_MIN, INT_MAX, -0.5, INT_MIN},
+    // Sums beyond the range of int: a 32-bit accumulator would give -1.0 and 0.0.
+    Case{"sum_above_int_max", {INT_MAX, INT_MAX}, INT_MAX, INT_MAX, 2147483647.0, 1},
+    Case{"sum_below_int_min", {INT_MIN, INT_MIN}, INT_MIN, INT_MIN, -2147483648.0, 0}),
+    testing::PrintToStringParamName());
+// clang-format on
+
+TEST(Statistics, ReadOnlyTheViewedPartOfAnArray)
+{
+    // The neighbours would change every result if they were read.
+    const int a[] = {-50, 4, 6, 5, 50, 0};
+    EXPECT_EQ(minimum(a + 1, 3), 4);
+    EXPECT_EQ(maximum(a + 1, 3), 6);
+    EXPECT_DOUBLE_EQ(prumer(a + 1, 3), 5.0);
+    EXPECT_EQ(soucin(a + 1, 3), 120);
+}
+
+// Twenty values from 0 to 19 adding up to sum, as the program draws them.
+std::vector<int> twenty_with_sum(int sum)
+{
+    std::vector<int> v(20, sum / 20);
+    for (int i = 0; i < sum % 20; i++) {
+        v[static_cast<std::size_t>(i)]++;
+    }
+    return v;
+}
+
+TEST(Statistics, MeanOfTwentyPrintsWithTwoSignificantDecimals)
+{
+    const struct {
+        int sum;
+        const char* printed;
+    } cases[] = {{0, "0.000000"}, {1, "0.050000"}, {187, "9.350000"}, {379, "18.950000"}, {380, "19.000000"}};
+    for (const auto& c : cases) {
+        const std::vector<int> v = twenty_with_sum(c.sum);
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%f", prumer(v.data(), 20));
+        EXPECT_STREQ(printed, c.printed) << "sum " << c.sum;
+    }
+}
+
+TEST(Statistics, EmptyView)
+{
+    EXPECT_TRUE(std::isnan(prumer(nullptr, 0)));
+    EXPECT_EQ(soucin(nullptr, 0), 1);
+    const int a[] = {3};
+    EXPECT_DEATH(minimum(a, 0), "pocet >= 1");
+    EXPECT_DEATH(maximum(a, 0), "pocet >= 1");
+}
+
+} // namespace
