@@ -47,8 +47,15 @@ inline int soucin(const int* pole, int pocet)
 {
     // Unsigned arithmetic wraps by definition, where signed overflow would be undefined;
     // since C++20 the conversion back to int keeps the low 32 bits as two's complement.
+    // Multiplying the elements in pairs leaves the running product one multiplication to
+    // wait on per two elements, which doubles its speed where the compiler keeps a single
+    // chain of them; wrapped multiplication is associative, so the result is the same.
     unsigned n = 1;
-    for (int i = 0; i < pocet; i++) {
+    int i = 0;
+    for (; i + 1 < pocet; i += 2) {
+        n *= static_cast<unsigned>(pole[i]) * static_cast<unsigned>(pole[i + 1]);
+    }
+    if (i < pocet) {
         n *= static_cast<unsigned>(pole[i]);
     }
     return static_cast<int>(n);
