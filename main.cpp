@@ -16,6 +16,7 @@ int main()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     int x[velikost];
+    // NOLINTNEXTLINE(modernize-loop-convert): indexed like the listing loop, draw i into x[i]
     for (int i = 0; i < velikost; i++) {
         x[i] = std::rand() % mez;
     }
@@ -33,6 +34,7 @@ int main()
     // the failing printf has already set the error flag and left the flush nothing to fail
     // on, so the flag is checked as well.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        // NOLINTNEXTLINE(cert-err33-c): should stderr fail too, there is nowhere left to say so
         std::fprintf(stderr, "pole: chyba zapisu na standardni vystup: %s\n", std::strerror(errno));
         return EXIT_FAILURE;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cassert>
-#include <climits>
+#include <cstdint>
+#include <type_traits>
 
 // The wrap-around results of soucin are those of 32-bit two's complement.
-static_assert(sizeof(int) * CHAR_BIT == 32, "int must be 32 bits wide");
+static_assert(std::is_same_v<int, std::int32_t> && std::is_same_v<unsigned, std::uint32_t>,
+              "int and unsigned must be the 32-bit types");
 
 // Smallest of pole[0..pocet-1], a tie gives that value; needs pocet >= 1 readable elements.
 inline int minimum(const int* pole, int pocet)

@@ -18,8 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 enum class Output { pipe, full_device, closed };
@@ -124,6 +122,7 @@ std::optional<Timed> within_one_second(const std::vector<Launch>& launches)
     for (int attempt = 0; attempt < 10; attempt++) {
         const std::time_t before = std::time(nullptr);
         std::vector<Result> results;
+        results.reserve(launches.size());
         for (const Launch& launch : launches) {
             results.push_back(run_pole(launch));
         }
@@ -172,6 +171,7 @@ std::vector<int> draws_of(std::time_t second)
 {
     std::srand(static_cast<unsigned>(second));
     std::vector<int> draws;
+    draws.reserve(listed_count);
     for (int i = 0; i < listed_count; i++) {
         draws.push_back(std::rand() % 20);
     }
@@ -191,9 +191,9 @@ TEST_F(ProgramOutput, IsTwentyNineLinesAndStatusZeroWithNothingOnStderr)
     EXPECT_EQ(run.err, "");
     ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(run.out.back(), '\n');
-    ASSERT_EQ(lines.size(), 29u) << run.out;
+    ASSERT_EQ(lines.size(), 29U) << run.out;
     EXPECT_EQ(lines[0], "Vygenerovane pole:");
-    for (std::size_t i : {21u, 23u, 25u, 27u}) {
+    for (std::size_t i : {21U, 23U, 25U, 27U}) {
         EXPECT_EQ(lines[i], "") << "line " << i + 1;
     }
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 4);
@@ -208,14 +208,13 @@ TEST_F(ProgramOutput, ReportsTheStatisticsOfTheListedValues)
 {
     const std::vector<int> v = listed_values(lines);
     ASSERT_EQ(v.size(), static_cast<std::size_t>(listed_count));
-    ASSERT_EQ(lines.size(), 29u);
+    ASSERT_EQ(lines.size(), 29U);
 
     const int sum = std::accumulate(v.begin(), v.end(), 0);
     char mean[32];
-    std::snprintf(mean, sizeof mean, "%f", sum / 20.0);
-    const unsigned product = std::accumulate(v.begin(), v.end(), 1u, [](unsigned n, int value) {
-        return n * static_cast<unsigned>(value);
-    });
+    ASSERT_GT(std::snprintf(mean, sizeof mean, "%f", sum / 20.0), 0);
+    const unsigned product = std::accumulate(
+        v.begin(), v.end(), 1U, [](unsigned n, int value) { return n * static_cast<unsigned>(value); });
 
     EXPECT_EQ(lines[22], "Minimum z pole je " + std::to_string(std::ranges::min(v)));
     EXPECT_EQ(lines[24], "Maximum z pole je " + std::to_string(std::ranges::max(v)));
@@ -243,11 +242,12 @@ class ProgramVariant : public testing::TestWithParam<Variant> {};
 TEST_P(ProgramVariant, PrintsWhatAPlainRunInTheSameSecondPrints)
 {
     const Variant& v = GetParam();
-    const std::optional<Timed> timed = within_one_second({Launch{}, Launch{v.args, v.close_stdin, v.empty_environment}});
+    const std::optional<Timed> timed =
+        within_one_second({Launch{}, Launch{v.args, v.close_stdin, v.empty_environment}});
     ASSERT_TRUE(timed) << "every pair of runs straddled a second";
     const Result& plain = timed->results[0];
     const Result& variant = timed->results[1];
-    EXPECT_EQ(lines_of(plain.out).size(), 29u);
+    EXPECT_EQ(lines_of(plain.out).size(), 29U);
     EXPECT_EQ(variant.out, plain.out);
     EXPECT_EQ(variant.err, "");
     EXPECT_EQ(variant.status, 0);
@@ -278,8 +278,8 @@ TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
     launch.output = GetParam().output;
     const Result result = run_pole(launch);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              std::string("pole: chyba zapisu na standardni vystup: ") + std::strerror(GetParam().error) + "\n");
+    EXPECT_EQ(result.err, std::string("pole: chyba zapisu na standardni vystup: ") +
+                              std::strerror(GetParam().error) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ProgramWriteFailure,

@@ -90,7 +90,7 @@ TEST(Statistics, MeanOfTwentyPrintsWithTwoSignificantDecimals)
     for (const auto& c : cases) {
         const std::vector<int> v = twenty_with_sum(c.sum);
         char printed[32];
-        std::snprintf(printed, sizeof printed, "%f", prumer(v.data(), 20));
+        ASSERT_GT(std::snprintf(printed, sizeof printed, "%f", prumer(v.data(), 20)), 0);
         EXPECT_STREQ(printed, c.printed) << "sum " << c.sum;
     }
 }
