@@ -28,24 +28,20 @@ const std::vector<int>& data(std::int64_t size)
     return values;
 }
 
-// Every candidate is compiled alone, as a caller elsewhere would get it, so that none gains
-// or loses by how the compiler happens to unroll it inside the timing loop.
-template <auto reduce>
-[[gnu::noinline]] auto out_of_line(const int* pole, int pocet)
+// One timing loop serves every candidate of a result type, calling it through a pointer the
+// compiler cannot see through: each candidate is then compiled alone, as a caller elsewhere
+// gets it, and the candidates compared with each other differ in nothing but their own code.
+template <class Result>
+void pass(benchmark::State& state, Result (*reduce)(const int*, int))
 {
-    return reduce(pole, pocet);
-}
-
-template <auto reduce>
-void pass(benchmark::State& state)
-{
+    benchmark::DoNotOptimize(reduce);
     const std::vector<int>& values = data(state.range(0));
     const int* pole = values.data();
     const int pocet = static_cast<int>(values.size());
     for (auto _ : state) {
         // Makes the array look changed, so no pass can be reused or hoisted out of the loop.
         benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(out_of_line<reduce>(pole, pocet));
+        benchmark::DoNotOptimize(reduce(pole, pocet));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(sizeof(int)));
 }
@@ -87,22 +83,26 @@ unsigned stream(const int* pole, int pocet)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    // 80 bytes, then 16 KiB in L1, 1 MiB in L2/L3, and 256 MiB from main memory.
+    // 80 bytes, then 16 KiB in L1, 1 MiB in L2 or L3, and 256 MiB from main memory.
     for (std::int64_t size : {20, 4096, 262144, 67108864}) {
         b->Arg(size);
     }
 }
 
-BENCHMARK_TEMPLATE(pass, stream)->Name("stream")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, minimum)->Name("minimum")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, min_element)->Name("std::min_element")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, maximum)->Name("maximum")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, max_element)->Name("std::max_element")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, prumer)->Name("prumer")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, accumulate_mean)->Name("std::accumulate<long long>")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, soucin)->Name("soucin")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, accumulate_product)->Name("std::accumulate<multiplies<unsigned>>")->Apply(sizes);
-BENCHMARK_TEMPLATE(pass, reduce_product)->Name("std::reduce<multiplies<unsigned>>")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, stream, &stream)->Name("stream")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, minimum, &minimum)->Name("minimum")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, min_element, &min_element)->Name("std::min_element")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, maximum, &maximum)->Name("maximum")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, max_element, &max_element)->Name("std::max_element")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, prumer, &prumer)->Name("prumer")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, accumulate_mean, &accumulate_mean)->Name("std::accumulate<long long>")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, soucin, &soucin)->Name("soucin")->Apply(sizes);
+BENCHMARK_CAPTURE(pass, accumulate_product, &accumulate_product)
+    ->Name("std::accumulate<multiplies<unsigned>>")
+    ->Apply(sizes);
+BENCHMARK_CAPTURE(pass, reduce_product, &reduce_product)
+    ->Name("std::reduce<multiplies<unsigned>>")
+    ->Apply(sizes);
 
 } // namespace
 
