@@ -30,13 +30,18 @@ int main()
     std::printf("\nPrumer z prvku pole je %f\n", prumer(x, velikost));
     std::printf("\nSoucin prvku pole je %d\n", soucin(x, velikost));
 
-    // A full disk or a closed stdout must not end as success. When stdout is line buffered
-    // the failing printf has already set the error flag and left the flush nothing to fail
-    // on, so the flag is checked as well.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        // NOLINTNEXTLINE(cert-err33-c): should stderr fail too, there is nowhere left to say so
-        std::fprintf(stderr, "pole: chyba zapisu na standardni vystup: %s\n", std::strerror(errno));
-        return EXIT_FAILURE;
+    // Closed the way coreutils' close_stdout does it. A full disk or a closed stdout must not
+    // end as success: on a line-buffered stdout (a terminal) the failing printf has already
+    // set the error flag and left nothing for a flush to fail on, and some errors (a network
+    // file system, a quota) show only when the file is closed.
+    const bool selhal_zapis = std::ferror(stdout) != 0;
+    int chyba = errno; // left by the failed write, before fclose may change it
+    if (std::fclose(stdout) != 0) {
+        chyba = errno;
+    } else if (!selhal_zapis) {
+        return 0;
     }
-    return 0;
+    // NOLINTNEXTLINE(cert-err33-c): should stderr fail too, there is nowhere left to say so
+    std::fprintf(stderr, "pole: chyba zapisu na standardni vystup: %s\n", std::strerror(chyba));
+    return EXIT_FAILURE;
 }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 // The wrap-around results of soucin are those of 32-bit two's complement.
@@ -37,6 +38,10 @@ inline int maximum(const int* pole, int pocet)
 // Mean of pole[0..pocet-1], summed exactly in 64 bits (no wrap for any int count); pocet 0 gives NaN.
 inline double prumer(const int* pole, int pocet)
 {
+    // 0.0 / 0.0 is undefined in C++, so the NaN of an empty view is returned, not computed.
+    if (pocet == 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     long long s = 0;
     for (int i = 0; i < pocet; i++) {
         s += pole[i];
