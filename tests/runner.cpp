@@ -1,0 +1,344 @@
+#include "runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace runner {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A descriptor that is closed when it goes out of scope.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        reset();
+        fd_ = std::exchange(other.fd_, -1);
+        return *this;
+    }
+    ~Fd() { reset(); }
+    [[nodiscard]] int get() const { return fd_; }
+    void reset()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+
+std::optional<Pipe> make_pipe()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+struct Terminal {
+    Fd master;
+    Fd slave;
+};
+
+// A terminal whose output is suspended and whose slave side is non-blocking, so that every
+// write to it fails at once with EAGAIN while it stays a terminal (and so line buffered).
+std::optional<Terminal> suspended_terminal()
+{
+    Terminal terminal;
+    terminal.master = Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    char name[128];
+    if (terminal.master.get() < 0 || grantpt(terminal.master.get()) != 0 ||
+        unlockpt(terminal.master.get()) != 0 || ptsname_r(terminal.master.get(), name, sizeof name) != 0) {
+        ADD_FAILURE() << "pseudo-terminal: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): open(2) is variadic
+    terminal.slave = Fd(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (terminal.slave.get() < 0 || tcflow(terminal.slave.get(), TCOOFF) != 0 ||
+        fcntl(terminal.slave.get(), F_SETFL, O_NONBLOCK) != 0) {
+        ADD_FAILURE() << "terminal " << name << ": " << std::strerror(errno);
+        return std::nullopt;
+    }
+    return terminal;
+}
+
+int milliseconds_until(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
+}
+
+struct Stream {
+    int fd;
+    std::string* text;
+};
+
+// Reads all the streams together until each has ended, so that none of them can fill up
+// and stall the child while another is being read; false when the deadline comes first.
+bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
+{
+    while (!streams.empty()) {
+        std::vector<pollfd> polled;
+        polled.reserve(streams.size());
+        for (const Stream& stream : streams) {
+            polled.push_back({stream.fd, POLLIN, 0});
+        }
+        const int ready = poll(polled.data(), polled.size(), milliseconds_until(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            return false;
+        }
+        if (ready == 0) {
+            return false;
+        }
+        std::vector<Stream> open;
+        for (std::size_t i = 0; i < streams.size(); i++) {
+            if (polled[i].revents == 0) {
+                open.push_back(streams[i]);
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                streams[i].text->append(buffer, static_cast<std::size_t>(got));
+            }
+            if (got > 0 || (got < 0 && errno == EINTR)) {
+                open.push_back(streams[i]);
+            }
+        }
+        streams = std::move(open);
+    }
+    return true;
+}
+
+// Waits for the child to end, and kills it at the deadline; true when it ended by itself.
+bool wait_for(pid_t pid, Clock::time_point deadline, int& status)
+{
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            return true;
+        }
+        if (ended < 0 && errno != EINTR) {
+            ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+// The child's environment: the test's own (or none), and for a fixed second, libfaketime
+// preloaded and told to stop the clock at that second.
+std::vector<std::string> environment_of(const Launch& launch)
+{
+    std::vector<std::string> environment;
+    if (!launch.empty_environment) {
+        for (char** variable = environ; *variable != nullptr; variable++) {
+            environment.emplace_back(*variable);
+        }
+    }
+    if (launch.second) {
+        std::erase_if(environment, [](const std::string& variable) {
+            return variable.starts_with("LD_PRELOAD=") || variable.starts_with("FAKETIME");
+        });
+        environment.emplace_back(std::string("LD_PRELOAD=") + POLE_FAKETIME);
+        environment.emplace_back("FAKETIME_FMT=%s");
+        environment.emplace_back("FAKETIME=" + std::to_string(*launch.second));
+        // A sanitized program insists on being first in the list of loaded libraries.
+        const auto asan = std::ranges::find_if(
+            environment, [](const std::string& variable) { return variable.starts_with("ASAN_OPTIONS="); });
+        if (asan == environment.end()) {
+            environment.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        } else {
+            *asan += ":verify_asan_link_order=0";
+        }
+    }
+    return environment;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string& string : strings) {
+        pointers.push_back(string.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+Result run(const Launch& launch)
+{
+    // A child that ends without reading its input must not kill the test by SIGPIPE.
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+        ADD_FAILURE() << "signal: " << std::strerror(errno);
+    }
+
+    std::optional<Pipe> out = make_pipe();
+    std::optional<Pipe> err = make_pipe();
+    const bool input_piped = launch.input == Input::data || launch.input == Input::silent_pipe;
+    std::optional<Pipe> in = input_piped ? make_pipe() : std::nullopt;
+    const bool to_terminal = launch.output == Output::suspended_terminal;
+    std::optional<Terminal> terminal = to_terminal ? suspended_terminal() : std::nullopt;
+    if (!out || !err || (input_piped && !in) || (to_terminal && !terminal)) {
+        return {};
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    switch (launch.input) {
+    case Input::null_device:
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        break;
+    case Input::closed:
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+        break;
+    case Input::data:
+    case Input::silent_pipe:
+        posix_spawn_file_actions_adddup2(&actions, in->read.get(), STDIN_FILENO);
+        break;
+    }
+    switch (launch.output) {
+    case Output::pipe:
+    case Output::reader_gone:
+        posix_spawn_file_actions_adddup2(&actions, out->write.get(), STDOUT_FILENO);
+        break;
+    case Output::full_device:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case Output::closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    case Output::suspended_terminal:
+        posix_spawn_file_actions_adddup2(&actions, terminal->slave.get(), STDOUT_FILENO);
+        break;
+    }
+    posix_spawn_file_actions_adddup2(&actions, err->write.get(), STDERR_FILENO);
+    if (launch.output == Output::reader_gone) {
+        out->read.reset();
+    }
+
+    // The test ignores SIGPIPE; the child gets the default disposition unless asked otherwise.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (!launch.sigpipe_ignored) {
+        sigset_t defaulted;
+        sigemptyset(&defaulted);
+        sigaddset(&defaulted, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaulted);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+
+    std::vector<std::string> args{launch.path};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv = pointers_to(args);
+    std::vector<std::string> environment = environment_of(launch);
+    std::vector<char*> envp = pointers_to(environment);
+
+    const Clock::time_point deadline = Clock::now() + launch.deadline;
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, launch.path.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    out->write.reset();
+    err->write.reset();
+    if (in) {
+        in->read.reset();
+    }
+    if (spawned != 0) {
+        ADD_FAILURE() << "posix_spawn " << launch.path << ": " << std::strerror(spawned);
+        return {};
+    }
+
+    if (launch.input == Input::data) {
+        // Far less than a pipe holds, so this cannot block; a child that is gone already
+        // only makes it fail with EPIPE.
+        const ssize_t written = write(in->write.get(), launch.input_data.data(), launch.input_data.size());
+        EXPECT_TRUE(written == static_cast<ssize_t>(launch.input_data.size()) || errno == EPIPE)
+            << "writing the child's input: " << std::strerror(errno);
+        in->write.reset();
+    }
+
+    Result result;
+    std::vector<Stream> streams{{err->read.get(), &result.err}};
+    if (out->read.get() >= 0) {
+        streams.push_back({out->read.get(), &result.out});
+    }
+    int status = 0;
+    const bool read_all = read_to_end(streams, deadline);
+    result.killed = !wait_for(pid, read_all ? deadline : Clock::now(), status);
+    if (result.killed) {
+        ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
+                      << " ms and was killed";
+    }
+    if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+std::optional<Timed> within_one_second(const std::vector<Launch>& launches)
+{
+    for (int attempt = 0; attempt < 10; attempt++) {
+        const std::time_t before = std::time(nullptr);
+        std::vector<Result> results;
+        results.reserve(launches.size());
+        for (const Launch& launch : launches) {
+            results.push_back(run(launch));
+        }
+        if (testing::Test::HasFailure()) {
+            return std::nullopt;
+        }
+        if (std::time(nullptr) == before) {
+            return Timed{results, before};
+        }
+    }
+    ADD_FAILURE() << "every attempt straddled a second";
+    return std::nullopt;
+}
+
+} // namespace runner
