@@ -5,12 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <new>
 #include <numeric>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,25 +73,32 @@ std::vector<int> listed_values(const std::vector<std::string>& lines)
     return values;
 }
 
-std::vector<int> draws_of(std::time_t second)
+using Draws = std::array<int, listed_count>;
+
+// What the program draws when its clock reads this second, by this C library's generator.
+Draws draws_of(std::time_t second)
 {
     std::srand(static_cast<unsigned>(second));
-    std::vector<int> draws;
-    draws.reserve(listed_count);
-    for (int i = 0; i < listed_count; i++) {
-        draws.push_back(std::rand() % 20);
+    Draws draws{};
+    for (int& draw : draws) {
+        draw = std::rand() % 20;
     }
     return draws;
 }
 
-std::string printed_mean(int sum)
+std::string printed(double mean)
 {
-    char mean[32];
-    EXPECT_GT(std::snprintf(mean, sizeof mean, "%f", sum / 20.0), 0);
-    return mean;
+    char text[32];
+    EXPECT_GT(std::snprintf(text, sizeof text, "%f", mean), 0);
+    return text;
 }
 
-int wrapped_product(const std::vector<int>& values)
+std::string printed_mean(int sum)
+{
+    return printed(sum / 20.0);
+}
+
+int wrapped_product(std::span<const int> values)
 {
     const unsigned product = std::accumulate(values.begin(), values.end(), 1U, [](unsigned n, int value) {
         return n * static_cast<unsigned>(value);
@@ -88,7 +107,7 @@ int wrapped_product(const std::vector<int>& values)
 }
 
 // All that the program prints for these twenty values.
-std::string output_for(const std::vector<int>& values)
+std::string output_for(std::span<const int> values)
 {
     std::string text = "Vygenerovane pole:\n";
     for (std::size_t i = 0; i < values.size(); i++) {
@@ -154,79 +173,248 @@ TEST(Program, PrintsTheDrawsOfTheSecondItRanInAndTheirStatistics)
     EXPECT_EQ(timed->results[0].out, output_for(draws_of(timed->second)));
 }
 
-// Seconds whose draws (glibc's rand) each expose a fault that most seconds hide: a scan
-// that skips an end of the array, a product or sum over too few elements, a constant
-// minimum, a mean cut to a whole number.
-struct Second {
+// Draws that expose a fault most seconds hide: a scan that skips an end of the array, a
+// product or sum over too few elements, a constant minimum, a mean cut to a whole number or
+// printed through a float. The test finds a second that draws them, with the same srand and
+// rand that the program calls, so the table holds whatever the C library.
+struct Property {
     const char* name;
-    std::time_t second;
-    bool (*pins)(const std::vector<int>&);
-    friend std::ostream& operator<<(std::ostream& os, const Second& s) { return os << s.name; }
+    bool (*holds)(std::span<const int>);
+    friend std::ostream& operator<<(std::ostream& os, const Property& p) { return os << p.name; }
 };
 
-bool has_zero(const std::vector<int>& x)
+bool has_zero(std::span<const int> x)
 {
     return std::ranges::find(x, 0) != x.end();
 }
 
-std::vector<int> all_but_last(const std::vector<int>& x)
+std::span<const int> all_but_last(std::span<const int> x)
 {
-    return {x.begin(), x.end() - 1};
+    return x.first(x.size() - 1);
 }
 
-std::vector<int> all_but_first(const std::vector<int>& x)
+std::span<const int> all_but_first(std::span<const int> x)
 {
-    return {x.begin() + 1, x.end()};
+    return x.subspan(1);
+}
+
+int sum_of(std::span<const int> x)
+{
+    return std::accumulate(x.begin(), x.end(), 0);
+}
+
+// Whether a float holding the mean of twenty values with this sum prints otherwise than the
+// double does: from 16 on, a float keeps too few digits for six decimals.
+bool float_prints_otherwise(int sum)
+{
+    static const std::array<bool, 20 * 19 + 1> otherwise = [] {
+        std::array<bool, 20 * 19 + 1> table{};
+        for (std::size_t s = 0; s < table.size(); s++) {
+            const double mean = static_cast<double>(s) / 20.0;
+            table[s] = printed(mean) != printed(static_cast<float>(mean));
+        }
+        return table;
+    }();
+    return otherwise[static_cast<std::size_t>(sum)];
 }
 
 // clang-format off
-constexpr Second pinned_seconds[] = {
-    {"minimum_only_last", 1780000084, [](const std::vector<int>& x) {
+constexpr Property pinned_properties[] = {
+    {"minimum_only_last", [](std::span<const int> x) {
         return !has_zero(x) && x.back() < std::ranges::min(all_but_last(x)); }},
-    {"maximum_only_first", 1780000034, [](const std::vector<int>& x) {
+    {"maximum_only_first", [](std::span<const int> x) {
         return x.front() > std::ranges::max(all_but_first(x)); }},
-    {"zero_drawn_only_last", 1780000008, [](const std::vector<int>& x) {
+    {"zero_drawn_only_last", [](std::span<const int> x) {
         return x.back() == 0 && !has_zero(all_but_last(x)); }},
-    {"no_zero_product_wraps_negative", 1780000001, [](const std::vector<int>& x) {
+    {"no_zero_product_wraps_negative", [](std::span<const int> x) {
         return !has_zero(x) && wrapped_product(x) < 0 && wrapped_product(all_but_last(x)) != wrapped_product(x); }},
-    {"mean_with_two_nonzero_decimals", 1780000015, [](const std::vector<int>& x) {
-        const int hundredths = std::accumulate(x.begin(), x.end(), 0) * 5 % 100;
+    {"mean_with_two_nonzero_decimals", [](std::span<const int> x) {
+        const int hundredths = sum_of(x) * 5 % 100;
         return !has_zero(x) && hundredths % 10 != 0 && hundredths / 10 != 0; }},
+    // Half the sums from 321 up: about one second in 87 million draws one.
+    {"mean_that_a_float_prints_otherwise", [](std::span<const int> x) {
+        return float_prints_otherwise(sum_of(x)); }},
 };
 // clang-format on
 
-class ProgramAtSecond : public testing::TestWithParam<Second> {};
+// The search runs forward from here over more than three times the seconds that the rarest
+// property needs on average.
+constexpr std::time_t search_from = 1780000000; // 2026-05-28
+constexpr std::time_t search_span = 300'000'000;
+
+// The first second from search_from whose draws have the property. The rarest takes tens of
+// millions of seeds, a good part of a minute on one core, so processes share the search:
+// threads would share the one generator too. Each takes every n-th second and stops at the
+// first second found so far, so every second before the final one was tried.
+std::optional<std::time_t> first_second_where(const Property& property)
+{
+    using Found = std::atomic<std::time_t>;
+    static_assert(Found::is_always_lock_free, "shared between processes");
+    constexpr std::time_t none = search_from + search_span;
+    void* shared = mmap(nullptr, sizeof(Found), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        ADD_FAILURE() << "mmap: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    auto* found = new (shared) Found(none);
+    const auto workers = static_cast<std::time_t>(std::clamp(std::thread::hardware_concurrency(), 1U, 32U));
+    std::vector<pid_t> pids;
+    for (std::time_t worker = 0; worker < workers; worker++) {
+        const pid_t pid = fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork: " << std::strerror(errno);
+            break;
+        }
+        if (pid == 0) {
+            for (std::time_t second = search_from + worker; second < found->load(); second += workers) {
+                if (property.holds(draws_of(second))) {
+                    std::time_t first = found->load();
+                    while (second < first && !found->compare_exchange_weak(first, second)) {
+                    }
+                    break;
+                }
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    bool all_searched = pids.size() == static_cast<std::size_t>(workers);
+    for (const pid_t pid : pids) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ADD_FAILURE() << "a search process failed with status " << status;
+            all_searched = false;
+        }
+    }
+    const std::time_t first = found->load();
+    munmap(shared, sizeof(Found));
+    if (!all_searched || first == none) {
+        return std::nullopt;
+    }
+    return first;
+}
+
+class ProgramAtSecond : public testing::TestWithParam<Property> {};
 
 TEST_P(ProgramAtSecond, PrintsExactlyTheDrawsOfThatSecondAndTheirStatistics)
 {
-    const Second& s = GetParam();
-    const std::vector<int> draws = draws_of(s.second);
-    ASSERT_TRUE(s.pins(draws)) << "this C library draws other values at " << s.second
-                               << "; pick a second that is " << s.name;
+    const Property& property = GetParam();
+    const std::optional<std::time_t> second = first_second_where(property);
+    ASSERT_TRUE(second) << "no second in the " << search_span << " from " << search_from << " draws "
+                        << property.name;
+    SCOPED_TRACE("at second " + std::to_string(*second));
     Launch launch;
-    launch.second = s.second;
+    launch.second = *second;
     const Result result = run(launch);
-    EXPECT_EQ(result.out, output_for(draws));
+    EXPECT_EQ(result.out, output_for(draws_of(*second)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seconds, ProgramAtSecond, testing::ValuesIn(pinned_seconds),
+INSTANTIATE_TEST_SUITE_P(Seconds, ProgramAtSecond, testing::ValuesIn(pinned_properties),
                          testing::PrintToStringParamName());
+
+// A locale whose decimal separator is a comma, where a program that takes its locale from
+// the environment would print its mean as 9,350000.
+constexpr const char* comma_locale = "cs_CZ.UTF-8";
+
+// Whether a program started with this environment finds the comma locale, asked of
+// locale(1) rather than of this process: glibc's newlocale leaks the LOCPATH it reads.
+bool comma_locale_loads(const std::vector<std::string>& environment)
+{
+    Launch locale;
+    locale.path = POLE_LOCALE;
+    locale.args = {"decimal_point"};
+    locale.environment = environment;
+    locale.environment.push_back(std::string("LC_ALL=") + comma_locale);
+    const Result result = run(locale);
+    return result.status == 0 && result.err.empty() && result.out == ",\n";
+}
+
+// A directory of this test process's own, removed with all in it when the process ends.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "pole-test-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) {
+            ADD_FAILURE() << "mkdtemp " << name << ": " << std::strerror(errno);
+            return;
+        }
+        path_ = name;
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    TemporaryDirectory(TemporaryDirectory&&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory&&) = delete;
+    ~TemporaryDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What a child's environment needs for the comma locale to load: nothing where it is
+// installed, else LOCPATH naming a directory that localedef has built it into. Nothing,
+// with the reason reported, when that fails.
+std::optional<std::vector<std::string>> comma_locale_environment()
+{
+    if (std::string_view(POLE_LOCALE).empty() || std::string_view(POLE_LOCALEDEF).empty()) {
+        ADD_FAILURE() << "locale and localedef are needed (Debian package: libc-bin)";
+        return std::nullopt;
+    }
+    if (comma_locale_loads({})) {
+        return std::vector<std::string>{};
+    }
+    static const TemporaryDirectory built;
+    if (built.path().empty()) {
+        return std::nullopt;
+    }
+    Launch localedef;
+    localedef.path = POLE_LOCALEDEF;
+    localedef.args = {"-i", "cs_CZ", "-f", "UTF-8", (built.path() / comma_locale).string()};
+    localedef.deadline = 60s;
+    const Result result = run(localedef);
+    if (result.status != 0) {
+        ADD_FAILURE() << "localedef could not build " << comma_locale << " (its definitions come with "
+                      << "Debian's locales package): " << result.err;
+        return std::nullopt;
+    }
+    std::vector<std::string> environment{"LOCPATH=" + built.path().string()};
+    if (!comma_locale_loads(environment)) {
+        ADD_FAILURE() << comma_locale << " does not load with a comma from " << built.path();
+        return std::nullopt;
+    }
+    return environment;
+}
 
 struct Variant {
     const char* name;
     Launch launch;
+    bool in_comma_locale = false;
     friend std::ostream& operator<<(std::ostream& os, const Variant& v) { return os << v.name; }
 };
 
 class ProgramVariant : public testing::TestWithParam<Variant> {};
 
 // Nothing a run is given may change what it prints: not arguments, not input, not the
-// environment. An input that stays open and silent catches a program that waits on it.
+// environment, not its locale. An input that stays open and silent catches a program that
+// waits on it.
 TEST_P(ProgramVariant, PrintsWhatAPlainRunInTheSameSecondPrints)
 {
-    const std::optional<Timed> timed = within_one_second({Launch{}, GetParam().launch});
+    Launch launch = GetParam().launch;
+    if (GetParam().in_comma_locale) {
+        const std::optional<std::vector<std::string>> environment = comma_locale_environment();
+        ASSERT_TRUE(environment);
+        launch.environment.insert(launch.environment.end(), environment->begin(), environment->end());
+    }
+    const std::optional<Timed> timed = within_one_second({Launch{}, launch});
     ASSERT_TRUE(timed);
     const Result& plain = timed->results[0];
     const Result& variant = timed->results[1];
@@ -244,7 +432,11 @@ INSTANTIATE_TEST_SUITE_P(Launches, ProgramVariant, testing::Values(
     Variant{"stdin_closed",      {.input = Input::closed}},
     Variant{"stdin_data",        {.input = Input::data, .input_data = "7\n"}},
     Variant{"stdin_silent",      {.input = Input::silent_pipe}},
-    Variant{"empty_environment", {.empty_environment = true}}),
+    Variant{"empty_environment", {.empty_environment = true}},
+    Variant{"lc_all_comma_locale", {.environment = {std::string("LC_ALL=") + comma_locale}}, true},
+    // Empty is as good as unset, so that LANG decides.
+    Variant{"lang_comma_locale", {.environment = {"LC_ALL=", "LC_NUMERIC=", std::string("LANG=") + comma_locale}},
+            true}),
     testing::PrintToStringParamName());
 // clang-format on
 
@@ -260,26 +452,52 @@ class ProgramWriteFailure : public testing::TestWithParam<WriteFailure> {};
 
 TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
 {
+    const WriteFailure& failure = GetParam();
+    const bool into_file = failure.output == Output::file_whose_close_fails;
+    if (into_file && std::string_view(POLE_STRACE).empty()) {
+        GTEST_SKIP() << "strace, which makes the close fail, was not found (Debian package: strace)";
+    }
     Launch launch;
-    launch.output = GetParam().output;
-    launch.sigpipe_ignored = GetParam().sigpipe_ignored;
+    launch.output = failure.output;
+    launch.sigpipe_ignored = failure.sigpipe_ignored;
+    // Only where it is read back: libfaketime would take a closed stdout's descriptor.
+    if (into_file) {
+        launch.second = search_from;
+    }
     const Result result = run(launch);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, std::string("pole: chyba zapisu na standardni vystup: ") +
-                              std::strerror(GetParam().error) + "\n");
+    EXPECT_EQ(result.err,
+              std::string("pole: chyba zapisu na standardni vystup: ") + std::strerror(failure.error) + "\n");
+    // The whole report in the file shows that the writes themselves succeeded.
+    if (into_file) {
+        EXPECT_EQ(result.out, output_for(draws_of(search_from)));
+    }
 }
 
 // A file or a pipe makes stdout fully buffered, so its error shows when it is flushed at
 // the end; a terminal makes it line buffered, so every printf has already failed by then.
+// Some errors show only when the file is closed, after every write went through.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Outputs, ProgramWriteFailure, testing::Values(
     //           name                   output                      sigpipe_ignored  error
     WriteFailure{"full_device",         Output::full_device,        false,           ENOSPC},
     WriteFailure{"closed",              Output::closed,             false,           EBADF},
     WriteFailure{"suspended_terminal",  Output::suspended_terminal, false,           EAGAIN},
-    WriteFailure{"reader_gone_sigpipe_ignored", Output::reader_gone, true,           EPIPE}),
+    WriteFailure{"reader_gone_sigpipe_ignored", Output::reader_gone, true,           EPIPE},
+    WriteFailure{"close_fails",         Output::file_whose_close_fails, false,       EIO}),
     testing::PrintToStringParamName());
 // clang-format on
+
+TEST(Program, WritesItsWholeReportInOneWrite)
+{
+    Launch launch;
+    launch.output = Output::records;
+    launch.second = search_from;
+    const Result result = run(launch);
+    EXPECT_EQ(result.records, 1U);
+    EXPECT_EQ(result.out, output_for(draws_of(search_from)));
+    EXPECT_EQ(result.status, 0);
+}
 
 TEST(Program, IsEndedBySigpipeWhenItsReaderHasGone)
 {

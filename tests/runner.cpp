@@ -6,12 +6,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,6 +69,53 @@ std::optional<Pipe> make_pipe()
     return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
+// A connected pair of sockets that delivers each write as a record of its own.
+std::optional<Pipe> make_record_pipe()
+{
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
+        ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+// A regular file that is removed when it goes out of scope.
+class TemporaryFile {
+public:
+    TemporaryFile()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "pole-test-XXXXXX").string();
+        fd_ = Fd(mkostemp(name.data(), O_CLOEXEC));
+        if (fd_.get() < 0) {
+            ADD_FAILURE() << "mkostemp " << name << ": " << std::strerror(errno);
+            return;
+        }
+        path_ = name;
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile(TemporaryFile&&) = delete;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+    ~TemporaryFile()
+    {
+        if (!path_.empty()) {
+            unlink(path_.c_str());
+        }
+    }
+    [[nodiscard]] int fd() const { return fd_.get(); }
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] std::string text() const
+    {
+        std::ifstream file(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    Fd fd_;
+    std::string path_;
+};
+
 struct Terminal {
     Fd master;
     Fd slave;
@@ -101,12 +152,15 @@ int milliseconds_until(Clock::time_point deadline)
 struct Stream {
     int fd;
     std::string* text;
+    std::size_t* reads; // counts every read that returned data
 };
 
 // Reads all the streams together until each has ended, so that none of them can fill up
 // and stall the child while another is being read; false when the deadline comes first.
 bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
 {
+    // Large enough for any one record, which a socket would otherwise cut short.
+    std::vector<char> buffer(65536);
     while (!streams.empty()) {
         std::vector<pollfd> polled;
         polled.reserve(streams.size());
@@ -130,10 +184,10 @@ bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
                 open.push_back(streams[i]);
                 continue;
             }
-            char buffer[4096];
-            const ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+            const ssize_t got = read(streams[i].fd, buffer.data(), buffer.size());
             if (got > 0) {
-                streams[i].text->append(buffer, static_cast<std::size_t>(got));
+                streams[i].text->append(buffer.data(), static_cast<std::size_t>(got));
+                ++*streams[i].reads;
             }
             if (got > 0 || (got < 0 && errno == EINTR)) {
                 open.push_back(streams[i]);
@@ -166,6 +220,17 @@ bool wait_for(pid_t pid, Clock::time_point deadline, int& status)
     }
 }
 
+void add_asan_option(std::vector<std::string>& environment, const std::string& option)
+{
+    const auto asan = std::ranges::find_if(
+        environment, [](const std::string& variable) { return variable.starts_with("ASAN_OPTIONS="); });
+    if (asan == environment.end()) {
+        environment.push_back("ASAN_OPTIONS=" + option);
+    } else {
+        *asan += ":" + option;
+    }
+}
+
 // The child's environment: the test's own (or none), and for a fixed second, libfaketime
 // preloaded and told to stop the clock at that second.
 std::vector<std::string> environment_of(const Launch& launch)
@@ -184,13 +249,16 @@ std::vector<std::string> environment_of(const Launch& launch)
         environment.emplace_back("FAKETIME_FMT=%s");
         environment.emplace_back("FAKETIME=" + std::to_string(*launch.second));
         // A sanitized program insists on being first in the list of loaded libraries.
-        const auto asan = std::ranges::find_if(
-            environment, [](const std::string& variable) { return variable.starts_with("ASAN_OPTIONS="); });
-        if (asan == environment.end()) {
-            environment.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        } else {
-            *asan += ":verify_asan_link_order=0";
-        }
+        add_asan_option(environment, "verify_asan_link_order=0");
+    }
+    if (launch.output == Output::file_whose_close_fails) {
+        // LeakSanitizer needs ptrace for itself, which strace holds.
+        add_asan_option(environment, "detect_leaks=0");
+    }
+    for (const std::string& variable : launch.environment) {
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        std::erase_if(environment, [&name](const std::string& old) { return old.starts_with(name); });
+        environment.push_back(variable);
     }
     return environment;
 }
@@ -215,13 +283,19 @@ Result run(const Launch& launch)
         ADD_FAILURE() << "signal: " << std::strerror(errno);
     }
 
-    std::optional<Pipe> out = make_pipe();
+    std::optional<Pipe> out = launch.output == Output::records ? make_record_pipe() : make_pipe();
     std::optional<Pipe> err = make_pipe();
     const bool input_piped = launch.input == Input::data || launch.input == Input::silent_pipe;
     std::optional<Pipe> in = input_piped ? make_pipe() : std::nullopt;
     const bool to_terminal = launch.output == Output::suspended_terminal;
     std::optional<Terminal> terminal = to_terminal ? suspended_terminal() : std::nullopt;
-    if (!out || !err || (input_piped && !in) || (to_terminal && !terminal)) {
+    const bool to_file = launch.output == Output::file_whose_close_fails;
+    std::optional<TemporaryFile> file;
+    if (to_file) {
+        file.emplace();
+    }
+    if (!out || !err || (input_piped && !in) || (to_terminal && !terminal) ||
+        (to_file && file->path().empty())) {
         return {};
     }
 
@@ -242,6 +316,7 @@ Result run(const Launch& launch)
     switch (launch.output) {
     case Output::pipe:
     case Output::reader_gone:
+    case Output::records:
         posix_spawn_file_actions_adddup2(&actions, out->write.get(), STDOUT_FILENO);
         break;
     case Output::full_device:
@@ -253,9 +328,12 @@ Result run(const Launch& launch)
     case Output::suspended_terminal:
         posix_spawn_file_actions_adddup2(&actions, terminal->slave.get(), STDOUT_FILENO);
         break;
+    case Output::file_whose_close_fails:
+        posix_spawn_file_actions_adddup2(&actions, file->fd(), STDOUT_FILENO);
+        break;
     }
     posix_spawn_file_actions_adddup2(&actions, err->write.get(), STDERR_FILENO);
-    if (launch.output == Output::reader_gone) {
+    if (launch.output == Output::reader_gone || to_file) {
         out->read.reset();
     }
 
@@ -270,7 +348,14 @@ Result run(const Launch& launch)
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
 
-    std::vector<std::string> args{launch.path};
+    std::vector<std::string> args;
+    if (to_file) {
+        // -P limits the tracing, and so the failure, to calls on that file: closing the
+        // libraries that the loader opens still succeeds.
+        args = {POLE_STRACE, "-o", "/dev/null", "-P", file->path()};
+        args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO", "--"});
+    }
+    args.push_back(launch.path);
     args.insert(args.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers_to(args);
     std::vector<std::string> environment = environment_of(launch);
@@ -278,8 +363,7 @@ Result run(const Launch& launch)
 
     const Clock::time_point deadline = Clock::now() + launch.deadline;
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, launch.path.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     out->write.reset();
@@ -288,7 +372,7 @@ Result run(const Launch& launch)
         in->read.reset();
     }
     if (spawned != 0) {
-        ADD_FAILURE() << "posix_spawn " << launch.path << ": " << std::strerror(spawned);
+        ADD_FAILURE() << "posix_spawn " << args[0] << ": " << std::strerror(spawned);
         return {};
     }
 
@@ -302,9 +386,10 @@ Result run(const Launch& launch)
     }
 
     Result result;
-    std::vector<Stream> streams{{err->read.get(), &result.err}};
+    std::size_t err_reads = 0;
+    std::vector<Stream> streams{{err->read.get(), &result.err, &err_reads}};
     if (out->read.get() >= 0) {
-        streams.push_back({out->read.get(), &result.out});
+        streams.push_back({out->read.get(), &result.out, &result.records});
     }
     int status = 0;
     const bool read_all = read_to_end(streams, deadline);
@@ -317,6 +402,12 @@ Result run(const Launch& launch)
         result.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
+    }
+    if (to_file) {
+        result.out = file->text();
+    }
+    if (launch.output != Output::records) {
+        result.records = 0;
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -11,7 +12,15 @@
 namespace runner {
 
 enum class Input { null_device, closed, data, silent_pipe };
-enum class Output { pipe, full_device, closed, suspended_terminal, reader_gone };
+enum class Output {
+    pipe,
+    full_device,
+    closed,
+    suspended_terminal,
+    reader_gone,
+    file_whose_close_fails, // a regular file, whose close alone strace makes fail with EIO
+    records,                // a socket that delivers each write as a record of its own
+};
 
 struct Launch {
     std::vector<std::string> args{};
@@ -19,6 +28,7 @@ struct Launch {
     std::string input_data{}; // what Input::data writes before it ends the input
     Output output = Output::pipe;
     bool empty_environment = false;
+    std::vector<std::string> environment{}; // NAME=value, each in place of any NAME it had
     bool sigpipe_ignored = false;
     std::optional<std::time_t> second{}; // the clock stands still at this second
     std::string path = POLE_PATH;
@@ -28,8 +38,9 @@ struct Launch {
 struct Result {
     std::string out;
     std::string err;
-    int status = -1; // the exit code, or -1 when the process did not exit by itself
-    int signal = 0;  // the signal that ended it, if one did
+    std::size_t records = 0; // how many writes the output came in, for Output::records
+    int status = -1;         // the exit code, or -1 when the process did not exit by itself
+    int signal = 0;          // the signal that ended it, if one did
     bool killed = false;
 };
 

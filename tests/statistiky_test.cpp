@@ -36,7 +36,8 @@ TEST_P(Statistics, MatchTheExpectedValues)
 
     EXPECT_EQ(minimum(pole, pocet), c.min);
     EXPECT_EQ(maximum(pole, pocet), c.max);
-    EXPECT_DOUBLE_EQ(prumer(pole, pocet), c.mean);
+    // The mean is one rounding of the exact quotient, so it equals the division written out.
+    EXPECT_EQ(prumer(pole, pocet), c.mean);
     EXPECT_EQ(soucin(pole, pocet), c.product);
 }
 
@@ -67,7 +68,7 @@ TEST(Statistics, ReadOnlyTheViewedPartOfAnArray)
     const int a[] = {-50, 4, 6, 5, 50, 0};
     EXPECT_EQ(minimum(a + 1, 3), 4);
     EXPECT_EQ(maximum(a + 1, 3), 6);
-    EXPECT_DOUBLE_EQ(prumer(a + 1, 3), 5.0);
+    EXPECT_EQ(prumer(a + 1, 3), 5.0);
     EXPECT_EQ(soucin(a + 1, 3), 120);
 }
 
@@ -79,6 +80,15 @@ std::vector<int> twenty_with_sum(int sum)
         v[static_cast<std::size_t>(i)]++;
     }
     return v;
+}
+
+// Multiplying by the reciprocal, or summing in a float, is off for some of these.
+TEST(Statistics, MeanOfTwentyIsTheOneDivisionForEverySumTheProgramCanDraw)
+{
+    for (int sum = 0; sum <= 20 * 19; sum++) {
+        const std::vector<int> v = twenty_with_sum(sum);
+        EXPECT_EQ(prumer(v.data(), 20), sum / 20.0) << "sum " << sum;
+    }
 }
 
 TEST(Statistics, MeanOfTwentyPrintsWithTwoSignificantDecimals)
