@@ -20,9 +20,11 @@
 #include <system_error>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,11 +32,20 @@ using namespace runner;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// What ends each line: a Windows C runtime writes text with CRLF.
+#ifdef _WIN32
+constexpr std::string_view newline = "\r\n";
+#else
+constexpr std::string_view newline = "\n";
+#endif
+
+// The lines without their ends; a line end of another kind stays within its line.
 std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t end; (end = text.find(newline, start)) != std::string::npos;
+         start = end + newline.size()) {
         lines.push_back(text.substr(start, end - start));
     }
     if (start != text.size()) {
@@ -109,16 +120,52 @@ int wrapped_product(std::span<const int> values)
 // All that the program prints for these twenty values.
 std::string output_for(std::span<const int> values)
 {
-    std::string text = "Vygenerovane pole:\n";
+    std::vector<std::string> lines{"Vygenerovane pole:"};
     for (std::size_t i = 0; i < values.size(); i++) {
-        text += listing_line(static_cast<int>(i) + 1, values[i]) + "\n";
+        lines.push_back(listing_line(static_cast<int>(i) + 1, values[i]));
     }
-    text += "\nMinimum z pole je " + std::to_string(std::ranges::min(values)) + "\n";
-    text += "\nMaximum z pole je " + std::to_string(std::ranges::max(values)) + "\n";
-    text +=
-        "\nPrumer z prvku pole je " + printed_mean(std::accumulate(values.begin(), values.end(), 0)) + "\n";
-    text += "\nSoucin prvku pole je " + std::to_string(wrapped_product(values)) + "\n";
+    const int sum = std::accumulate(values.begin(), values.end(), 0);
+    for (const std::string& report : {"Minimum z pole je " + std::to_string(std::ranges::min(values)),
+                                      "Maximum z pole je " + std::to_string(std::ranges::max(values)),
+                                      "Prumer z prvku pole je " + printed_mean(sum),
+                                      "Soucin prvku pole je " + std::to_string(wrapped_product(values))}) {
+        lines.emplace_back();
+        lines.push_back(report);
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += newline;
+    }
     return text;
+}
+
+struct Timed {
+    std::vector<Result> results;
+    std::time_t second;
+};
+
+// Runs the launches back to back, again until all of them fall within one second of the
+// clock, so that every one of them was seeded with that second. A run that failed (and
+// said why) ends the attempts.
+std::optional<Timed> within_one_second(const std::vector<Launch>& launches)
+{
+    for (int attempt = 0; attempt < 10; attempt++) {
+        const std::time_t before = std::time(nullptr);
+        std::vector<Result> results;
+        results.reserve(launches.size());
+        for (const Launch& launch : launches) {
+            results.push_back(run(launch));
+        }
+        if (testing::Test::HasFailure()) {
+            return std::nullopt;
+        }
+        if (std::time(nullptr) == before) {
+            return Timed{results, before};
+        }
+    }
+    ADD_FAILURE() << "every attempt straddled a second";
+    return std::nullopt;
 }
 
 TEST(ExpectedOutput, ListsInTheProgramsColumns)
@@ -139,8 +186,7 @@ TEST_F(ProgramOutput, IsTwentyNineLinesAndStatusZeroWithNothingOnStderr)
 {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    ASSERT_FALSE(result.out.empty());
-    EXPECT_EQ(result.out.back(), '\n');
+    EXPECT_TRUE(result.out.ends_with(newline));
     ASSERT_EQ(lines.size(), 29U) << result.out;
     EXPECT_EQ(lines[0], "Vygenerovane pole:");
     for (std::size_t i : {21U, 23U, 25U, 27U}) {
@@ -242,22 +288,51 @@ constexpr Property pinned_properties[] = {
 constexpr std::time_t search_from = 1780000000; // 2026-05-28
 constexpr std::time_t search_span = 300'000'000;
 
+// One worker's share of the search: every n-th second from its own first, as long as it is
+// before the first second found so far, which it lowers where it finds an earlier one. So
+// every second before the final one was tried.
+void search_share(const Property& property, std::time_t worker, std::time_t workers,
+                  std::atomic<std::time_t>& found)
+{
+    for (std::time_t second = search_from + worker; second < found.load(); second += workers) {
+        if (property.holds(draws_of(second))) {
+            std::time_t first = found.load();
+            while (second < first && !found.compare_exchange_weak(first, second)) {
+            }
+            return;
+        }
+    }
+}
+
 // The first second from search_from whose draws have the property. The rarest takes tens of
-// millions of seeds, a good part of a minute on one core, so processes share the search:
-// threads would share the one generator too. Each takes every n-th second and stops at the
-// first second found so far, so every second before the final one was tried.
+// millions of seeds, a good part of a minute on one core, so a worker for each core shares
+// the search.
 std::optional<std::time_t> first_second_where(const Property& property)
 {
     using Found = std::atomic<std::time_t>;
-    static_assert(Found::is_always_lock_free, "shared between processes");
     constexpr std::time_t none = search_from + search_span;
+    const auto workers = static_cast<std::time_t>(std::clamp(std::thread::hardware_concurrency(), 1U, 32U));
+#ifdef _WIN32
+    // The Windows C runtime keeps the generator's state per thread.
+    Found found(none);
+    {
+        std::vector<std::jthread> threads;
+        for (std::time_t worker = 0; worker < workers; worker++) {
+            threads.emplace_back([&, worker] { search_share(property, worker, workers, found); });
+        }
+    }
+    const std::time_t first = found.load();
+    const bool all_searched = true;
+#else
+    // glibc has one generator for the whole process, so each worker is a process of its own,
+    // sharing with the others only the first second found.
+    static_assert(Found::is_always_lock_free, "shared between processes");
     void* shared = mmap(nullptr, sizeof(Found), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         ADD_FAILURE() << "mmap: " << std::strerror(errno);
         return std::nullopt;
     }
     auto* found = new (shared) Found(none);
-    const auto workers = static_cast<std::time_t>(std::clamp(std::thread::hardware_concurrency(), 1U, 32U));
     std::vector<pid_t> pids;
     for (std::time_t worker = 0; worker < workers; worker++) {
         const pid_t pid = fork();
@@ -266,14 +341,7 @@ std::optional<std::time_t> first_second_where(const Property& property)
             break;
         }
         if (pid == 0) {
-            for (std::time_t second = search_from + worker; second < found->load(); second += workers) {
-                if (property.holds(draws_of(second))) {
-                    std::time_t first = found->load();
-                    while (second < first && !found->compare_exchange_weak(first, second)) {
-                    }
-                    break;
-                }
-            }
+            search_share(property, worker, workers, *found);
             _exit(0);
         }
         pids.push_back(pid);
@@ -290,6 +358,7 @@ std::optional<std::time_t> first_second_where(const Property& property)
     }
     const std::time_t first = found->load();
     munmap(shared, sizeof(Found));
+#endif
     if (!all_searched || first == none) {
         return std::nullopt;
     }
@@ -320,6 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Seconds, ProgramAtSecond, testing::ValuesIn(pinned_prop
 // the environment would print its mean as 9,350000.
 constexpr const char* comma_locale = "cs_CZ.UTF-8";
 
+#ifndef _WIN32
 // Whether a program started with this environment finds the comma locale, asked of
 // locale(1) rather than of this process: glibc's newlocale leaks the LOCPATH it reads.
 bool comma_locale_loads(const std::vector<std::string>& environment)
@@ -394,6 +464,8 @@ std::optional<std::vector<std::string>> comma_locale_environment()
     return environment;
 }
 
+#endif
+
 struct Variant {
     const char* name;
     Launch launch;
@@ -409,10 +481,17 @@ class ProgramVariant : public testing::TestWithParam<Variant> {};
 TEST_P(ProgramVariant, PrintsWhatAPlainRunInTheSameSecondPrints)
 {
     Launch launch = GetParam().launch;
+    if (const std::optional<std::string> why = unsupported(launch)) {
+        GTEST_SKIP() << *why;
+    }
     if (GetParam().in_comma_locale) {
+#ifdef _WIN32
+        GTEST_SKIP() << "a Windows program's locale does not come from LC_ALL or LANG";
+#else
         const std::optional<std::vector<std::string>> environment = comma_locale_environment();
         ASSERT_TRUE(environment);
         launch.environment.insert(launch.environment.end(), environment->begin(), environment->end());
+#endif
     }
     const std::optional<Timed> timed = within_one_second({Launch{}, launch});
     ASSERT_TRUE(timed);
@@ -454,25 +533,33 @@ TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
 {
     const WriteFailure& failure = GetParam();
     const bool into_file = failure.output == Output::file_whose_close_fails;
-    if (into_file && std::string_view(POLE_STRACE).empty()) {
-        GTEST_SKIP() << "strace, which makes the close fail, was not found (Debian package: strace)";
-    }
     Launch launch;
     launch.output = failure.output;
     launch.sigpipe_ignored = failure.sigpipe_ignored;
+    if (const std::optional<std::string> why = unsupported(launch)) {
+        GTEST_SKIP() << *why;
+    }
     // Only where it is read back: libfaketime would take a closed stdout's descriptor.
     if (into_file) {
         launch.second = search_from;
     }
     const Result result = run(launch);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              std::string("pole: chyba zapisu na standardni vystup: ") + std::strerror(failure.error) + "\n");
+    EXPECT_EQ(result.err, std::string("pole: chyba zapisu na standardni vystup: ") +
+                              std::strerror(failure.error) + std::string(newline));
     // The whole report in the file shows that the writes themselves succeeded.
     if (into_file) {
         EXPECT_EQ(result.out, output_for(draws_of(search_from)));
     }
 }
+
+// Windows has no SIGPIPE, and Wine's C runtime reports a pipe without a reader as an
+// invalid argument.
+#ifdef _WIN32
+constexpr int broken_pipe = EINVAL;
+#else
+constexpr int broken_pipe = EPIPE;
+#endif
 
 // A file or a pipe makes stdout fully buffered, so its error shows when it is flushed at
 // the end; a terminal makes it line buffered, so every printf has already failed by then.
@@ -483,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ProgramWriteFailure, testing::Values(
     WriteFailure{"full_device",         Output::full_device,        false,           ENOSPC},
     WriteFailure{"closed",              Output::closed,             false,           EBADF},
     WriteFailure{"suspended_terminal",  Output::suspended_terminal, false,           EAGAIN},
-    WriteFailure{"reader_gone_sigpipe_ignored", Output::reader_gone, true,           EPIPE},
+    WriteFailure{"reader_gone_sigpipe_ignored", Output::reader_gone, true,           broken_pipe},
     WriteFailure{"close_fails",         Output::file_whose_close_fails, false,       EIO}),
     testing::PrintToStringParamName());
 // clang-format on
@@ -493,6 +580,9 @@ TEST(Program, WritesItsWholeReportInOneWrite)
     Launch launch;
     launch.output = Output::records;
     launch.second = search_from;
+    if (const std::optional<std::string> why = unsupported(launch)) {
+        GTEST_SKIP() << *why;
+    }
     const Result result = run(launch);
     EXPECT_EQ(result.records, 1U);
     EXPECT_EQ(result.out, output_for(draws_of(search_from)));
@@ -501,29 +591,45 @@ TEST(Program, WritesItsWholeReportInOneWrite)
 
 TEST(Program, IsEndedBySigpipeWhenItsReaderHasGone)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no SIGPIPE";
+#else
     Launch launch;
     launch.output = Output::reader_gone;
     const Result result = run(launch);
     EXPECT_EQ(result.signal, SIGPIPE);
     EXPECT_EQ(result.err, "");
+#endif
 }
 
 TEST(Runner, KillsAChildThatMissesItsDeadline)
 {
     Launch launch;
+#ifdef _WIN32
+    // Waits for a line that the silent input never gives.
+    launch.path = "C:\\windows\\system32\\cmd.exe";
+    launch.args = {"/c", "set /p line="};
+    launch.input = Input::silent_pipe;
+#else
     launch.path = "/bin/sh";
     launch.args = {"-c", "exec sleep 60"};
+#endif
     launch.deadline = 300ms;
     Result result;
     const Clock::time_point start = Clock::now();
     EXPECT_NONFATAL_FAILURE(result = run(launch), "did not finish within 300 ms and was killed");
     EXPECT_LT(Clock::now() - start, 5s);
     EXPECT_TRUE(result.killed);
+#ifndef _WIN32
     EXPECT_EQ(result.signal, SIGKILL);
+#endif
 }
 
 TEST(Runner, ReadsStderrAndStdoutTogether)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows runner takes the output through files, which cannot fill up";
+#endif
     // More on stderr than a pipe holds, before anything on stdout.
     Launch launch;
     launch.path = "/bin/sh";

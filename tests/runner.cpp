@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -276,6 +277,14 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
 
 } // namespace
 
+std::optional<std::string> unsupported(const Launch& launch)
+{
+    if (launch.output == Output::file_whose_close_fails && std::string_view(POLE_STRACE).empty()) {
+        return "strace, which makes the close fail, was not found (Debian package: strace)";
+    }
+    return std::nullopt;
+}
+
 Result run(const Launch& launch)
 {
     // A child that ends without reading its input must not kill the test by SIGPIPE.
@@ -410,26 +419,6 @@ Result run(const Launch& launch)
         result.records = 0;
     }
     return result;
-}
-
-std::optional<Timed> within_one_second(const std::vector<Launch>& launches)
-{
-    for (int attempt = 0; attempt < 10; attempt++) {
-        const std::time_t before = std::time(nullptr);
-        std::vector<Result> results;
-        results.reserve(launches.size());
-        for (const Launch& launch : launches) {
-            results.push_back(run(launch));
-        }
-        if (testing::Test::HasFailure()) {
-            return std::nullopt;
-        }
-        if (std::time(nullptr) == before) {
-            return Timed{results, before};
-        }
-    }
-    ADD_FAILURE() << "every attempt straddled a second";
-    return std::nullopt;
 }
 
 } // namespace runner

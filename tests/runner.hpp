@@ -44,18 +44,12 @@ struct Result {
     bool killed = false;
 };
 
+// Why this platform, or this machine, cannot set up the launch; nothing where it can. A
+// test skips with that reason.
+std::optional<std::string> unsupported(const Launch& launch);
+
 // Runs the launch to its end or its deadline. Every failure to set it up, and a missed
 // deadline, is a test failure.
 Result run(const Launch& launch);
-
-struct Timed {
-    std::vector<Result> results;
-    std::time_t second;
-};
-
-// Runs the launches back to back, again until all of them fall within one second of the
-// clock, so that every one of them was seeded with that second. A run that failed (and
-// said why) ends the attempts.
-std::optional<Timed> within_one_second(const std::vector<Launch>& launches);
 
 } // namespace runner

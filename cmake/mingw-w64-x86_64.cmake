@@ -1,0 +1,26 @@
+# Windows programs from Debian's MinGW-w64 cross compiler (g++-mingw-w64-x86-64-posix and
+# gcc-mingw-w64-x86-64-posix), run by Wine (wine64) wherever CMake and CTest run a program
+# that the build made.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Wine finds none of MinGW's runtime DLLs, so each program carries its runtime within it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# A build's Wine prefix is its own, made by the first program run in it, so that no build
+# depends on a user's ~/.wine or on another build. Wine's own messages would mix with the
+# output under test.
+find_program(POLE_WINE NAMES wine64 wine PATHS /usr/lib/wine DOC "Wine, to run the Windows programs")
+if(POLE_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${POLE_WINE})
+endif()

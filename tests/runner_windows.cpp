@@ -1,0 +1,310 @@
+// The runner for Windows programs, as Wine runs them. The child's standard streams are files
+// in a directory of the run's own, read once the child has exited: Wine's helper processes
+// may keep an inherited pipe open long after the program is gone.
+#include "runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include <windows.h>
+
+namespace runner {
+namespace {
+
+// A handle that is closed when it goes out of scope.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    Handle& operator=(Handle&& other) noexcept
+    {
+        reset();
+        handle_ = std::exchange(other.handle_, nullptr);
+        return *this;
+    }
+    ~Handle() { reset(); }
+    [[nodiscard]] HANDLE get() const { return handle_; }
+    void reset()
+    {
+        if (handle_ != nullptr) {
+            CloseHandle(handle_);
+        }
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+bool under_wine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A directory for one run, removed with all in it when the run is over.
+class RunDirectory {
+public:
+    RunDirectory()
+    {
+        static std::atomic<unsigned> runs{0};
+        std::error_code error;
+        path_ = std::filesystem::temp_directory_path(error) /
+                ("pole-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(runs++));
+        if (error || !std::filesystem::create_directory(path_, error)) {
+            ADD_FAILURE() << "cannot make " << path_ << ": " << error.message();
+            path_.clear();
+        }
+    }
+    RunDirectory(const RunDirectory&) = delete;
+    RunDirectory& operator=(const RunDirectory&) = delete;
+    RunDirectory(RunDirectory&&) = delete;
+    RunDirectory& operator=(RunDirectory&&) = delete;
+    ~RunDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+bool write_file(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) {
+        ADD_FAILURE() << "cannot write " << path;
+        return false;
+    }
+    return true;
+}
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A handle that the child inherits.
+Handle inheritable(const std::string& path, DWORD access, DWORD creation)
+{
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+    Handle handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, creation,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.get() == nullptr) {
+        ADD_FAILURE() << "CreateFile " << path << ": error " << GetLastError();
+    }
+    return handle;
+}
+
+// The command line from which the C runtime's parsing gives back exactly these arguments.
+std::string command_line(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        std::size_t backslashes = 0;
+        for (const char c : arg) {
+            if (c == '\\') {
+                backslashes++;
+                continue;
+            }
+            // Backslashes double only before a quote, which itself is escaped.
+            line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(2 * backslashes, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+// The child's environment block: this process's own variables (or none), each of the
+// launch's in place of any of the same name.
+std::string environment_block(const Launch& launch)
+{
+    std::vector<std::string> variables;
+    if (!launch.empty_environment) {
+        char* strings = GetEnvironmentStringsA();
+        for (const char* variable = strings; *variable != '\0'; variable += std::strlen(variable) + 1) {
+            variables.emplace_back(variable);
+        }
+        FreeEnvironmentStringsA(strings);
+    }
+    for (const std::string& variable : launch.environment) {
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        std::erase_if(variables, [&name](const std::string& old) { return old.starts_with(name); });
+        variables.push_back(variable);
+    }
+    std::string block;
+    for (const std::string& variable : variables) {
+        block += variable;
+        block += '\0';
+    }
+    block += '\0';
+    if (variables.empty()) {
+        block += '\0'; // an empty block still ends in two
+    }
+    return block;
+}
+
+} // namespace
+
+std::optional<std::string> unsupported(const Launch& launch)
+{
+    switch (launch.output) {
+    case Output::closed:
+        return "Wine may reuse the descriptor of a closed stdout for a file of its own";
+    case Output::suspended_terminal:
+        return "a Windows console has no non-blocking writes to fail";
+    case Output::file_whose_close_fails:
+        return "strace cannot make a Windows program's close fail";
+    case Output::records:
+        return "Windows has no socket that keeps each write apart as a record";
+    case Output::full_device:
+        if (!under_wine()) {
+            return "Windows has no full device; Wine has the host's /dev/full";
+        }
+        break;
+    case Output::pipe:
+    case Output::reader_gone:
+        break;
+    }
+    return std::nullopt;
+}
+
+Result run(const Launch& launch)
+{
+    if (const std::optional<std::string> why = unsupported(launch)) {
+        ADD_FAILURE() << "cannot run this launch here: " << *why;
+        return {};
+    }
+    const RunDirectory directory;
+    if (directory.path().empty()) {
+        return {};
+    }
+    const std::filesystem::path in_path = directory.path() / "stdin";
+    const std::filesystem::path out_path = directory.path() / "stdout";
+    const std::filesystem::path err_path = directory.path() / "stderr";
+    if (launch.second && !write_file(directory.path() / "faketime", std::to_string(*launch.second))) {
+        return {};
+    }
+
+    Handle in;
+    Handle in_writer; // held open, and silent, until the child has ended
+    switch (launch.input) {
+    case Input::null_device:
+        in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+        break;
+    case Input::data:
+        if (!write_file(in_path, launch.input_data)) {
+            return {};
+        }
+        in = inheritable(in_path.string(), GENERIC_READ, OPEN_EXISTING);
+        break;
+    case Input::silent_pipe: {
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+        HANDLE reader = nullptr;
+        HANDLE writer = nullptr;
+        if (CreatePipe(&reader, &writer, &attributes, 0) == 0) {
+            ADD_FAILURE() << "CreatePipe: error " << GetLastError();
+            return {};
+        }
+        in = Handle(reader);
+        in_writer = Handle(writer);
+        SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+        break;
+    }
+    case Input::closed:
+        break;
+    }
+    Handle out;
+    if (launch.output == Output::full_device) {
+        out = inheritable("Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
+    } else if (launch.output == Output::reader_gone) {
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+        HANDLE reader = nullptr;
+        HANDLE writer = nullptr;
+        if (CreatePipe(&reader, &writer, &attributes, 0) == 0) {
+            ADD_FAILURE() << "CreatePipe: error " << GetLastError();
+            return {};
+        }
+        CloseHandle(reader);
+        out = Handle(writer);
+    } else {
+        out = inheritable(out_path.string(), GENERIC_WRITE, CREATE_ALWAYS);
+    }
+    Handle err = inheritable(err_path.string(), GENERIC_WRITE, CREATE_ALWAYS);
+    if ((in.get() == nullptr && launch.input != Input::closed) || out.get() == nullptr ||
+        err.get() == nullptr) {
+        return {};
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    std::vector<std::string> args{launch.path};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    std::string line = command_line(args);
+    std::string environment = environment_block(launch);
+    const std::string current_directory = directory.path().string();
+    PROCESS_INFORMATION process{};
+    if (CreateProcessA(launch.path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                       current_directory.c_str(), &startup, &process) == 0) {
+        ADD_FAILURE() << "CreateProcess " << launch.path << ": error " << GetLastError();
+        return {};
+    }
+    const Handle child(process.hProcess);
+    CloseHandle(process.hThread);
+    in.reset();
+    out.reset();
+    err.reset();
+
+    Result result;
+    const auto milliseconds = static_cast<DWORD>(launch.deadline.count());
+    if (WaitForSingleObject(child.get(), milliseconds) == WAIT_TIMEOUT) {
+        TerminateProcess(child.get(), 1);
+        WaitForSingleObject(child.get(), INFINITE);
+        result.killed = true;
+        ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
+                      << " ms and was killed";
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(child.get(), &status);
+    if (!result.killed) {
+        result.status = static_cast<int>(status);
+    }
+    if (launch.output == Output::pipe) {
+        result.out = read_file(out_path);
+    }
+    result.err = read_file(err_path);
+    return result;
+}
+
+} // namespace runner
