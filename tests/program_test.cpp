@@ -17,7 +17,6 @@
 #include <numeric>
 #include <span>
 #include <string_view>
-#include <system_error>
 #include <thread>
 
 #ifndef _WIN32
@@ -403,33 +402,6 @@ bool comma_locale_loads(const std::vector<std::string>& environment)
     return result.status == 0 && result.err.empty() && result.out == ",\n";
 }
 
-// A directory of this test process's own, removed with all in it when the process ends.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "pole-test-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp " << name << ": " << std::strerror(errno);
-            return;
-        }
-        path_ = name;
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    TemporaryDirectory(TemporaryDirectory&&) = delete;
-    TemporaryDirectory& operator=(TemporaryDirectory&&) = delete;
-    ~TemporaryDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // What a child's environment needs for the comma locale to load: nothing where it is
 // installed, else LOCPATH naming a directory that localedef has built it into. Nothing,
 // with the reason reported, when that fails.
@@ -444,6 +416,7 @@ std::optional<std::vector<std::string>> comma_locale_environment()
     }
     static const TemporaryDirectory built;
     if (built.path().empty()) {
+        ADD_FAILURE() << "no temporary directory could be made";
         return std::nullopt;
     }
     Launch localedef;

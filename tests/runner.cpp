@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -80,42 +78,6 @@ std::optional<Pipe> make_record_pipe()
     }
     return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
-
-// A regular file that is removed when it goes out of scope.
-class TemporaryFile {
-public:
-    TemporaryFile()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "pole-test-XXXXXX").string();
-        fd_ = Fd(mkostemp(name.data(), O_CLOEXEC));
-        if (fd_.get() < 0) {
-            ADD_FAILURE() << "mkostemp " << name << ": " << std::strerror(errno);
-            return;
-        }
-        path_ = name;
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    TemporaryFile(TemporaryFile&&) = delete;
-    TemporaryFile& operator=(TemporaryFile&&) = delete;
-    ~TemporaryFile()
-    {
-        if (!path_.empty()) {
-            unlink(path_.c_str());
-        }
-    }
-    [[nodiscard]] int fd() const { return fd_.get(); }
-    [[nodiscard]] const std::string& path() const { return path_; }
-    [[nodiscard]] std::string text() const
-    {
-        std::ifstream file(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    Fd fd_;
-    std::string path_;
-};
 
 struct Terminal {
     Fd master;
@@ -299,12 +261,24 @@ Result run(const Launch& launch)
     const bool to_terminal = launch.output == Output::suspended_terminal;
     std::optional<Terminal> terminal = to_terminal ? suspended_terminal() : std::nullopt;
     const bool to_file = launch.output == Output::file_whose_close_fails;
-    std::optional<TemporaryFile> file;
+    std::optional<TemporaryDirectory> directory;
+    std::filesystem::path file;
+    Fd file_fd;
     if (to_file) {
-        file.emplace();
+        directory.emplace();
+        if (directory->path().empty()) {
+            ADD_FAILURE() << "no temporary directory could be made";
+            return {};
+        }
+        file = directory->path() / "stdout";
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): open(2) is variadic
+        file_fd = Fd(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file_fd.get() < 0) {
+            ADD_FAILURE() << "cannot make " << file << ": " << std::strerror(errno);
+            return {};
+        }
     }
-    if (!out || !err || (input_piped && !in) || (to_terminal && !terminal) ||
-        (to_file && file->path().empty())) {
+    if (!out || !err || (input_piped && !in) || (to_terminal && !terminal)) {
         return {};
     }
 
@@ -338,7 +312,7 @@ Result run(const Launch& launch)
         posix_spawn_file_actions_adddup2(&actions, terminal->slave.get(), STDOUT_FILENO);
         break;
     case Output::file_whose_close_fails:
-        posix_spawn_file_actions_adddup2(&actions, file->fd(), STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, file_fd.get(), STDOUT_FILENO);
         break;
     }
     posix_spawn_file_actions_adddup2(&actions, err->write.get(), STDERR_FILENO);
@@ -361,7 +335,7 @@ Result run(const Launch& launch)
     if (to_file) {
         // -P limits the tracing, and so the failure, to calls on that file: closing the
         // libraries that the loader opens still succeeds.
-        args = {POLE_STRACE, "-o", "/dev/null", "-P", file->path()};
+        args = {POLE_STRACE, "-o", "/dev/null", "-P", file.string()};
         args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO", "--"});
     }
     args.push_back(launch.path);
@@ -413,7 +387,7 @@ Result run(const Launch& launch)
         result.signal = WTERMSIG(status);
     }
     if (to_file) {
-        result.out = file->text();
+        result.out = contents_of(file);
     }
     if (launch.output != Output::records) {
         result.records = 0;

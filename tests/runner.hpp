@@ -5,8 +5,13 @@
 #include <chrono>
 #include <cstddef>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace runner {
@@ -51,5 +56,43 @@ std::optional<std::string> unsupported(const Launch& launch);
 // Runs the launch to its end or its deadline. Every failure to set it up, and a missed
 // deadline, is a test failure.
 Result run(const Launch& launch);
+
+// A directory made new for a test, removed with all in it when it goes out of scope. Its
+// path is empty where none could be made.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory()
+    {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        std::random_device random;
+        for (int attempt = 0; !error && attempt < 100; attempt++) {
+            std::filesystem::path path = base / ("pole-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path, error)) {
+                path_ = path;
+                return;
+            }
+        }
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    TemporaryDirectory(TemporaryDirectory&&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory&&) = delete;
+    ~TemporaryDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string contents_of(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
 
 } // namespace runner

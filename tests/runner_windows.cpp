@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <system_error>
 #include <utility>
 
 #include <windows.h>
@@ -53,35 +50,6 @@ bool under_wine()
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// A directory for one run, removed with all in it when the run is over.
-class RunDirectory {
-public:
-    RunDirectory()
-    {
-        static std::atomic<unsigned> runs{0};
-        std::error_code error;
-        path_ = std::filesystem::temp_directory_path(error) /
-                ("pole-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(runs++));
-        if (error || !std::filesystem::create_directory(path_, error)) {
-            ADD_FAILURE() << "cannot make " << path_ << ": " << error.message();
-            path_.clear();
-        }
-    }
-    RunDirectory(const RunDirectory&) = delete;
-    RunDirectory& operator=(const RunDirectory&) = delete;
-    RunDirectory(RunDirectory&&) = delete;
-    RunDirectory& operator=(RunDirectory&&) = delete;
-    ~RunDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 bool write_file(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);
@@ -94,10 +62,19 @@ bool write_file(const std::filesystem::path& path, const std::string& text)
     return true;
 }
 
-std::string read_file(const std::filesystem::path& path)
+// A pipe whose ends the child may both inherit.
+bool make_pipe(Handle& reader, Handle& writer)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (CreatePipe(&read_end, &write_end, &attributes, 0) == 0) {
+        ADD_FAILURE() << "CreatePipe: error " << GetLastError();
+        return false;
+    }
+    reader = Handle(read_end);
+    writer = Handle(write_end);
+    return true;
 }
 
 // A handle that the child inherits.
@@ -202,8 +179,10 @@ Result run(const Launch& launch)
         ADD_FAILURE() << "cannot run this launch here: " << *why;
         return {};
     }
-    const RunDirectory directory;
+    // The standard streams' files, and for a fixed second the file that libfaketime reads.
+    const TemporaryDirectory directory;
     if (directory.path().empty()) {
+        ADD_FAILURE() << "no temporary directory could be made";
         return {};
     }
     const std::filesystem::path in_path = directory.path() / "stdin";
@@ -225,19 +204,12 @@ Result run(const Launch& launch)
         }
         in = inheritable(in_path.string(), GENERIC_READ, OPEN_EXISTING);
         break;
-    case Input::silent_pipe: {
-        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
-        HANDLE reader = nullptr;
-        HANDLE writer = nullptr;
-        if (CreatePipe(&reader, &writer, &attributes, 0) == 0) {
-            ADD_FAILURE() << "CreatePipe: error " << GetLastError();
+    case Input::silent_pipe:
+        if (!make_pipe(in, in_writer)) {
             return {};
         }
-        in = Handle(reader);
-        in_writer = Handle(writer);
-        SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(in_writer.get(), HANDLE_FLAG_INHERIT, 0);
         break;
-    }
     case Input::closed:
         break;
     }
@@ -245,15 +217,10 @@ Result run(const Launch& launch)
     if (launch.output == Output::full_device) {
         out = inheritable("Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
     } else if (launch.output == Output::reader_gone) {
-        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
-        HANDLE reader = nullptr;
-        HANDLE writer = nullptr;
-        if (CreatePipe(&reader, &writer, &attributes, 0) == 0) {
-            ADD_FAILURE() << "CreatePipe: error " << GetLastError();
+        Handle reader; // closed at once: nobody reads what the child writes
+        if (!make_pipe(reader, out)) {
             return {};
         }
-        CloseHandle(reader);
-        out = Handle(writer);
     } else {
         out = inheritable(out_path.string(), GENERIC_WRITE, CREATE_ALWAYS);
     }
@@ -301,9 +268,9 @@ Result run(const Launch& launch)
         result.status = static_cast<int>(status);
     }
     if (launch.output == Output::pipe) {
-        result.out = read_file(out_path);
+        result.out = contents_of(out_path);
     }
-    result.err = read_file(err_path);
+    result.err = contents_of(err_path);
     return result;
 }
 
