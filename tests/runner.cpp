@@ -115,7 +115,7 @@ int milliseconds_until(Clock::time_point deadline)
 struct Stream {
     int fd;
     std::string* text;
-    std::size_t* reads; // counts every read that returned data
+    std::size_t* reads; // where not null, counts every read that returned data
 };
 
 // Reads all the streams together until each has ended, so that none of them can fill up
@@ -150,7 +150,9 @@ bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
             const ssize_t got = read(streams[i].fd, buffer.data(), buffer.size());
             if (got > 0) {
                 streams[i].text->append(buffer.data(), static_cast<std::size_t>(got));
-                ++*streams[i].reads;
+                if (streams[i].reads != nullptr) {
+                    ++*streams[i].reads;
+                }
             }
             if (got > 0 || (got < 0 && errno == EINTR)) {
                 open.push_back(streams[i]);
@@ -218,11 +220,7 @@ std::vector<std::string> environment_of(const Launch& launch)
         // LeakSanitizer needs ptrace for itself, which strace holds.
         add_asan_option(environment, "detect_leaks=0");
     }
-    for (const std::string& variable : launch.environment) {
-        const std::string name = variable.substr(0, variable.find('=') + 1);
-        std::erase_if(environment, [&name](const std::string& old) { return old.starts_with(name); });
-        environment.push_back(variable);
-    }
+    override_variables(environment, launch.environment);
     return environment;
 }
 
@@ -369,10 +367,10 @@ Result run(const Launch& launch)
     }
 
     Result result;
-    std::size_t err_reads = 0;
-    std::vector<Stream> streams{{err->read.get(), &result.err, &err_reads}};
+    std::vector<Stream> streams{{err->read.get(), &result.err, nullptr}};
     if (out->read.get() >= 0) {
-        streams.push_back({out->read.get(), &result.out, &result.records});
+        const bool records = launch.output == Output::records;
+        streams.push_back({out->read.get(), &result.out, records ? &result.records : nullptr});
     }
     int status = 0;
     const bool read_all = read_to_end(streams, deadline);
@@ -388,9 +386,6 @@ Result run(const Launch& launch)
     }
     if (to_file) {
         result.out = contents_of(file);
-    }
-    if (launch.output != Output::records) {
-        result.records = 0;
     }
     return result;
 }

@@ -89,6 +89,17 @@ private:
     std::filesystem::path path_;
 };
 
+// Each NAME=value of the overrides, in place of any NAME the environment had.
+inline void override_variables(std::vector<std::string>& environment,
+                               const std::vector<std::string>& overrides)
+{
+    for (const std::string& variable : overrides) {
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        std::erase_if(environment, [&name](const std::string& old) { return old.starts_with(name); });
+        environment.push_back(variable);
+    }
+}
+
 inline std::string contents_of(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);

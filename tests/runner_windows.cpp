@@ -131,11 +131,7 @@ std::string environment_block(const Launch& launch)
         }
         FreeEnvironmentStringsA(strings);
     }
-    for (const std::string& variable : launch.environment) {
-        const std::string name = variable.substr(0, variable.find('=') + 1);
-        std::erase_if(variables, [&name](const std::string& old) { return old.starts_with(name); });
-        variables.push_back(variable);
-    }
+    override_variables(variables, launch.environment);
     std::string block;
     for (const std::string& variable : variables) {
         block += variable;
