@@ -238,9 +238,20 @@ Result run(const Launch& launch)
     std::string environment = environment_block(launch);
     const std::string current_directory = directory.path().string();
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(launch.path.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                       current_directory.c_str(), &startup, &process) == 0) {
-        ADD_FAILURE() << "CreateProcess " << launch.path << ": error " << GetLastError();
+    // Wine has been seen, once in many thousand starts, to fail one with ERROR_INTERNAL_ERROR
+    // before the program ran at all; that alone is tried again.
+    bool started = false;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 3 && !started; attempt++) {
+        started = CreateProcessA(launch.path.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                 environment.data(), current_directory.c_str(), &startup, &process) != 0;
+        error = started ? ERROR_SUCCESS : GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+    }
+    if (!started) {
+        ADD_FAILURE() << "CreateProcess " << launch.path << ": error " << error;
         return {};
     }
     const Handle child(process.hProcess);
