@@ -35,7 +35,9 @@ inline int maximum(const int* pole, int pocet)
     return m;
 }
 
-// Mean of pole[0..pocet-1], summed exactly in 64 bits (no wrap for any int count); pocet 0 gives NaN.
+// Mean of pole[0..pocet-1]; pocet 0 gives NaN. The sum is exact, in 64 bits, for any int count,
+// and the mean is its one division by pocet: correctly rounded while the sum's magnitude is at
+// most 2^53, beyond which the sum is itself rounded to a double before the division.
 inline double prumer(const int* pole, int pocet)
 {
     // 0.0 / 0.0 is undefined in C++, so the NaN of an empty view is returned, not computed.

@@ -26,6 +26,14 @@ std::vector<int> repeated(int value, int count, std::vector<int> rest = {})
     return rest;
 }
 
+// A double as memory holds it, and as printf receives it: on 32-bit x86 a result may stay in
+// an 80-bit register, with more bits than any double, until it is stored.
+double as_stored(double value)
+{
+    volatile double stored = value;
+    return stored;
+}
+
 class Statistics : public testing::TestWithParam<Case> {};
 
 TEST_P(Statistics, MatchTheExpectedValues)
@@ -37,7 +45,7 @@ TEST_P(Statistics, MatchTheExpectedValues)
     EXPECT_EQ(minimum(pole, pocet), c.min);
     EXPECT_EQ(maximum(pole, pocet), c.max);
     // The mean is one rounding of the exact quotient, so it equals the division written out.
-    EXPECT_EQ(prumer(pole, pocet), c.mean);
+    EXPECT_EQ(as_stored(prumer(pole, pocet)), as_stored(c.mean));
     EXPECT_EQ(soucin(pole, pocet), c.product);
 }
 
@@ -68,7 +76,7 @@ TEST(Statistics, ReadOnlyTheViewedPartOfAnArray)
     const int a[] = {-50, 4, 6, 5, 50, 0};
     EXPECT_EQ(minimum(a + 1, 3), 4);
     EXPECT_EQ(maximum(a + 1, 3), 6);
-    EXPECT_EQ(prumer(a + 1, 3), 5.0);
+    EXPECT_EQ(as_stored(prumer(a + 1, 3)), 5.0);
     EXPECT_EQ(soucin(a + 1, 3), 120);
 }
 
@@ -87,7 +95,26 @@ TEST(Statistics, MeanOfTwentyIsTheOneDivisionForEverySumTheProgramCanDraw)
 {
     for (int sum = 0; sum <= 20 * 19; sum++) {
         const std::vector<int> v = twenty_with_sum(sum);
-        EXPECT_EQ(prumer(v.data(), 20), sum / 20.0) << "sum " << sum;
+        EXPECT_EQ(as_stored(prumer(v.data(), 20)), as_stored(sum / 20.0)) << "sum " << sum;
+    }
+}
+
+// Past 2^53 a double no longer holds every whole number, so a sum kept in one drifts: over
+// five million values near a limit of int its mean comes out wrong in the first decimals.
+TEST(Statistics, MeanOfSumsPastTwoToThe53IsTheExactSumDividedOnce)
+{
+    constexpr int count = 5'000'000;
+    for (const int limit : {INT_MAX, INT_MIN}) {
+        std::vector<int> v(static_cast<std::size_t>(count));
+        long long exact = 0;
+        for (int i = 0; i < count; i++) {
+            const int value = limit > 0 ? limit - i % 7 : limit + i % 7;
+            v[static_cast<std::size_t>(i)] = value;
+            exact += value;
+        }
+        ASSERT_GT(exact > 0 ? exact : -exact, 1LL << 53) << "near " << limit;
+        EXPECT_EQ(as_stored(prumer(v.data(), count)), as_stored(static_cast<double>(exact) / count))
+            << "near " << limit;
     }
 }
 
@@ -110,8 +137,9 @@ TEST(Statistics, EmptyView)
     EXPECT_TRUE(std::isnan(prumer(nullptr, 0)));
     EXPECT_EQ(soucin(nullptr, 0), 1);
     const int a[] = {3};
-    EXPECT_DEATH(minimum(a, 0), "pocet >= 1");
-    EXPECT_DEATH(maximum(a, 0), "pocet >= 1");
+    // The C library's own words for a failed assertion, whichever way it is written.
+    EXPECT_DEATH(minimum(a, 0), "Assertion");
+    EXPECT_DEATH(maximum(a, 0), "Assertion");
 }
 
 } // namespace

@@ -1,23 +1,20 @@
 // Calls each statistic on an array view of its own and exits 1 when a result is wrong.
+#include "checks.hpp"
+
 #include <statistiky.hpp>
 
-int main()
+// The package asks its consumers' compilers for C++20, which the code may then rely on.
+static_assert(__cplusplus >= 202002L, "pole::statistiky gives its consumers C++20");
+
+int wrong_minimum_and_maximum()
 {
     const int x[] = {-3, 5, -7, 16, 1};
     const int pocet = 5;
-    int wrong = 0;
-    if (minimum(x, pocet) != -7) {
-        wrong++;
-    }
-    if (maximum(x, pocet) != 16) {
-        wrong++;
-    }
-    // A sum of 12 over 5 elements is 2.4, which no whole-number division gives.
-    if (prumer(x, pocet) != 12.0 / 5) {
-        wrong++;
-    }
-    if (soucin(x, pocet) != 1680) {
-        wrong++;
-    }
+    return (minimum(x, pocet) != -7 ? 1 : 0) + (maximum(x, pocet) != 16 ? 1 : 0);
+}
+
+int main()
+{
+    const int wrong = wrong_minimum_and_maximum() + wrong_mean_and_product();
     return wrong == 0 ? 0 : 1; // the status is the whole report
 }

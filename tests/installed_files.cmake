@@ -1,0 +1,55 @@
+# Fails unless a prefix holds exactly the files expected, each usable where users' tools look:
+#   cmake -DPREFIX=<dir> -DFILES=<paths relative to it> [-DBUILD=<build dir> -DCONFIG=<config>]
+#         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
+#         [-DMAN=<man> -DMANDIR=<path of the manual pages>] -P <this>
+# With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must run and
+# exit with 0, POLE printing its 29 lines, and man must find pole's page in MANDIR.
+cmake_policy(VERSION 3.21...3.25)
+# The lists may also come separated by spaces, as no path in a prefix has one.
+string(REPLACE " " ";" FILES "${FILES}")
+string(REPLACE " " ";" PROGRAMS "${PROGRAMS}")
+if(BUILD)
+  file(REMOVE_RECURSE ${PREFIX})
+  if(CONFIG)
+    set(config --config ${CONFIG})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} ${config} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "installing ${BUILD} failed: ${failed}")
+  endif()
+endif()
+
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+set(missing ${FILES})
+list(REMOVE_ITEM missing ${installed})
+set(unexpected ${installed})
+list(REMOVE_ITEM unexpected ${FILES})
+if(missing OR unexpected)
+  string(REPLACE ";" " " missing "${missing}")
+  string(REPLACE ";" " " unexpected "${unexpected}")
+  message(FATAL_ERROR "${PREFIX} has other files than expected:\n  missing: ${missing}\n  unexpected: ${unexpected}")
+endif()
+
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR errors)
+    message(FATAL_ERROR "${program} exited with ${status}: ${errors}")
+  endif()
+  if(program STREQUAL POLE)
+    string(REGEX MATCHALL "[^\n]*\n" lines "${output}")
+    list(LENGTH lines count)
+    if(NOT count EQUAL 29 OR NOT output MATCHES "^Vygenerovane pole:\n")
+      message(FATAL_ERROR "${program} printed ${count} lines, not the 29 of its report:\n${output}")
+    endif()
+  endif()
+  message(STATUS "${program} ran")
+endforeach()
+
+if(MAN)
+  execute_process(COMMAND ${MAN} -M ${PREFIX}/${MANDIR} -w pole RESULT_VARIABLE status OUTPUT_VARIABLE page
+    ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0 OR NOT page STREQUAL "${PREFIX}/${MANDIR}/man1/pole.1")
+    message(FATAL_ERROR "man -M ${PREFIX}/${MANDIR} -w pole gave \"${page}\" (status ${status}): ${errors}")
+  endif()
+  message(STATUS "man finds ${page}")
+endif()
