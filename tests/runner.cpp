@@ -329,17 +329,26 @@ Result run(const Launch& launch)
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
 
+    std::vector<std::string> environment = environment_of(launch);
     std::vector<std::string> args;
     if (to_file) {
         // -P limits the tracing, and so the failure, to calls on that file: closing the
         // libraries that the loader opens still succeeds.
         args = {POLE_STRACE, "-o", "/dev/null", "-P", file.string()};
-        args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO", "--"});
+        args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO"});
+        // A library preloaded into the program is for the program alone: strace may be
+        // built for another architecture, whose loader would complain on stderr.
+        const auto preload = std::ranges::find_if(
+            environment, [](const std::string& variable) { return variable.starts_with("LD_PRELOAD="); });
+        if (preload != environment.end()) {
+            args.insert(args.end(), {"-E", *preload});
+            environment.erase(preload);
+        }
+        args.emplace_back("--");
     }
     args.push_back(launch.path);
     args.insert(args.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers_to(args);
-    std::vector<std::string> environment = environment_of(launch);
     std::vector<char*> envp = pointers_to(environment);
 
     const Clock::time_point deadline = Clock::now() + launch.deadline;
