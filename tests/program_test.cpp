@@ -461,6 +461,10 @@ TEST_P(ProgramVariant, PrintsWhatAPlainRunInTheSameSecondPrints)
 #ifdef _WIN32
         GTEST_SKIP() << "a Windows program's locale does not come from LC_ALL or LANG";
 #else
+        if (std::string_view(POLE_LOCALE_DEFINITIONS).empty() && !comma_locale_loads({})) {
+            GTEST_SKIP() << comma_locale << " is not installed, and localedef has no definitions to build it "
+                         << "from (Debian package: locales)";
+        }
         const std::optional<std::vector<std::string>> environment = comma_locale_environment();
         ASSERT_TRUE(environment);
         launch.environment.insert(launch.environment.end(), environment->begin(), environment->end());
@@ -495,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, ProgramVariant, testing::Values(
 struct WriteFailure {
     const char* name;
     Output output;
-    bool sigpipe_ignored;
+    bool signal_ignored;
     int error;
     friend std::ostream& operator<<(std::ostream& os, const WriteFailure& f) { return os << f.name; }
 };
@@ -508,7 +512,7 @@ TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
     const bool into_file = failure.output == Output::file_whose_close_fails;
     Launch launch;
     launch.output = failure.output;
-    launch.sigpipe_ignored = failure.sigpipe_ignored;
+    launch.signal_ignored = failure.signal_ignored;
     if (const std::optional<std::string> why = unsupported(launch)) {
         GTEST_SKIP() << *why;
     }
@@ -539,12 +543,13 @@ constexpr int broken_pipe = EPIPE;
 // Some errors show only when the file is closed, after every write went through.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Outputs, ProgramWriteFailure, testing::Values(
-    //           name                   output                      sigpipe_ignored  error
+    //           name                   output                      signal_ignored   error
     WriteFailure{"full_device",         Output::full_device,        false,           ENOSPC},
     WriteFailure{"closed",              Output::closed,             false,           EBADF},
     WriteFailure{"suspended_terminal",  Output::suspended_terminal, false,           EAGAIN},
     WriteFailure{"reader_gone_sigpipe_ignored", Output::reader_gone, true,           broken_pipe},
-    WriteFailure{"close_fails",         Output::file_whose_close_fails, false,       EIO}),
+    WriteFailure{"close_fails",         Output::file_whose_close_fails, false,       EIO},
+    WriteFailure{"file_size_limit_sigxfsz_ignored", Output::file_size_limit, true,   EFBIG}),
     testing::PrintToStringParamName());
 // clang-format on
 
@@ -562,18 +567,45 @@ TEST(Program, WritesItsWholeReportInOneWrite)
     EXPECT_EQ(result.status, 0);
 }
 
-TEST(Program, IsEndedBySigpipeWhenItsReaderHasGone)
+struct Killing {
+    const char* name;
+    Output output;
+    int signal;
+    friend std::ostream& operator<<(std::ostream& os, const Killing& k) { return os << k.name; }
+};
+
+// Windows has neither signal.
+#ifdef _WIN32
+constexpr int sigpipe = 0;
+constexpr int sigxfsz = 0;
+#else
+constexpr int sigpipe = SIGPIPE;
+constexpr int sigxfsz = SIGXFSZ;
+#endif
+
+class ProgramKilled : public testing::TestWithParam<Killing> {};
+
+// As any other command is: by SIGPIPE where its reader has gone, and by SIGXFSZ past the
+// limit that `ulimit -f` sets; with the signal ignored, the rows above report the error.
+TEST_P(ProgramKilled, ByTheSignalOfItsOutputLikeAnyOtherCommand)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no SIGPIPE";
-#else
-    Launch launch;
-    launch.output = Output::reader_gone;
-    const Result result = run(launch);
-    EXPECT_EQ(result.signal, SIGPIPE);
-    EXPECT_EQ(result.err, "");
+    GTEST_SKIP() << "Windows has no signals that end a program for its output";
 #endif
+    Launch launch;
+    launch.output = GetParam().output;
+    if (const std::optional<std::string> why = unsupported(launch)) {
+        GTEST_SKIP() << *why;
+    }
+    const Result result = run(launch);
+    EXPECT_EQ(result.signal, GetParam().signal);
+    EXPECT_EQ(result.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilled,
+                         testing::Values(Killing{"reader_gone", Output::reader_gone, sigpipe},
+                                         Killing{"file_size_limit", Output::file_size_limit, sigxfsz}),
+                         testing::PrintToStringParamName());
 
 TEST(Runner, KillsAChildThatMissesItsDeadline)
 {

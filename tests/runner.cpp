@@ -247,9 +247,13 @@ std::optional<std::string> unsupported(const Launch& launch)
 
 Result run(const Launch& launch)
 {
-    // A child that ends without reading its input must not kill the test by SIGPIPE.
-    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-        ADD_FAILURE() << "signal: " << std::strerror(errno);
+    // A child that ends without reading its input must not kill the test by SIGPIPE. Both
+    // signals are ignored here so that a child can inherit that; it gets the default
+    // disposition unless asked otherwise.
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        if (std::signal(signal, SIG_IGN) == SIG_ERR) {
+            ADD_FAILURE() << "signal: " << std::strerror(errno);
+        }
     }
 
     std::optional<Pipe> out = launch.output == Output::records ? make_record_pipe() : make_pipe();
@@ -258,7 +262,8 @@ Result run(const Launch& launch)
     std::optional<Pipe> in = input_piped ? make_pipe() : std::nullopt;
     const bool to_terminal = launch.output == Output::suspended_terminal;
     std::optional<Terminal> terminal = to_terminal ? suspended_terminal() : std::nullopt;
-    const bool to_file = launch.output == Output::file_whose_close_fails;
+    const bool to_file =
+        launch.output == Output::file_whose_close_fails || launch.output == Output::file_size_limit;
     std::optional<TemporaryDirectory> directory;
     std::filesystem::path file;
     Fd file_fd;
@@ -310,6 +315,7 @@ Result run(const Launch& launch)
         posix_spawn_file_actions_adddup2(&actions, terminal->slave.get(), STDOUT_FILENO);
         break;
     case Output::file_whose_close_fails:
+    case Output::file_size_limit:
         posix_spawn_file_actions_adddup2(&actions, file_fd.get(), STDOUT_FILENO);
         break;
     }
@@ -318,20 +324,24 @@ Result run(const Launch& launch)
         out->read.reset();
     }
 
-    // The test ignores SIGPIPE; the child gets the default disposition unless asked otherwise.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    if (!launch.sigpipe_ignored) {
+    if (!launch.signal_ignored) {
         sigset_t defaulted;
         sigemptyset(&defaulted);
         sigaddset(&defaulted, SIGPIPE);
+        sigaddset(&defaulted, SIGXFSZ);
         posix_spawnattr_setsigdefault(&attributes, &defaulted);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
 
     std::vector<std::string> environment = environment_of(launch);
     std::vector<std::string> args;
-    if (to_file) {
+    if (launch.output == Output::file_size_limit) {
+        // The limit that `ulimit -f` sets for any command, then the program in its place.
+        args = {"/bin/sh", "-c", "ulimit -f 0 && exec \"$@\"", "sh"};
+    }
+    if (launch.output == Output::file_whose_close_fails) {
         // -P limits the tracing, and so the failure, to calls on that file: closing the
         // libraries that the loader opens still succeeds.
         args = {POLE_STRACE, "-o", "/dev/null", "-P", file.string()};

@@ -24,6 +24,7 @@ enum class Output {
     suspended_terminal,
     reader_gone,
     file_whose_close_fails, // a regular file, whose close alone strace makes fail with EIO
+    file_size_limit,        // a regular file, with the child's limit on the size of a file at 0
     records,                // a socket that delivers each write as a record of its own
 };
 
@@ -34,8 +35,8 @@ struct Launch {
     Output output = Output::pipe;
     bool empty_environment = false;
     std::vector<std::string> environment{}; // NAME=value, each in place of any NAME it had
-    bool sigpipe_ignored = false;
-    std::optional<std::time_t> second{}; // the clock stands still at this second
+    bool signal_ignored = false;            // the signal that the output may raise: SIGPIPE or SIGXFSZ
+    std::optional<std::time_t> second{};    // the clock stands still at this second
     std::string path = POLE_PATH;
     std::chrono::milliseconds deadline{5000};
 };

@@ -155,6 +155,8 @@ std::optional<std::string> unsupported(const Launch& launch)
         return "a Windows console has no non-blocking writes to fail";
     case Output::file_whose_close_fails:
         return "strace cannot make a Windows program's close fail";
+    case Output::file_size_limit:
+        return "Windows has no limit on the size of a file";
     case Output::records:
         return "Windows has no socket that keeps each write apart as a record";
     case Output::full_device:
