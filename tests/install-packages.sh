@@ -5,7 +5,7 @@
 set -eu
 
 # GoogleTest and libfaketime for every test; the others each for one group of them.
-needed="libgtest-dev libfaketime locales strace pkgconf binutils valgrind mandoc groff-base clang-format"
+needed="libgtest-dev libfaketime locales strace pkgconf make man-db binutils valgrind mandoc groff-base clang-format"
 missing=
 for package in $needed "$@"; do
     dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' || missing="$missing $package"
