@@ -37,8 +37,9 @@ else()
   message(FATAL_ERROR "FORMAT must be ELF or PE, not '${FORMAT}'")
 endif()
 # main's array is what the stack protector guards, so the call must be in main itself.
+# Position-independent code for 32-bit x86 makes it through a local stub.
 run(main ${OBJDUMP} --disassemble=main ${FILE})
-expect("${main}" "<__stack_chk_fail[@>]" "the stack protector in main (a call of __stack_chk_fail)")
+expect("${main}" "<__stack_chk_fail(_local)?[@>]" "the stack protector in main (a call of __stack_chk_fail)")
 
 if(missing)
   list(JOIN missing "\n  " missing)
