@@ -631,25 +631,34 @@ TEST(Program, IsEndedBySigpipeWhenItsReaderHasGone)
 
 TEST(Runner, KillsAChildThatMissesItsDeadline)
 {
-    Launch launch;
+    // Under Wine, a program of the host.
+    Launch sleeper;
+    sleeper.path = "/bin/sh";
+    sleeper.args = {"-c", "exec sleep 60"};
+    std::vector<Launch> launches{sleeper};
 #ifdef _WIN32
     // Waits for a line that the silent input never gives.
-    launch.path = "C:\\windows\\system32\\cmd.exe";
-    launch.args = {"/c", "set /p line="};
-    launch.input = Input::silent_pipe;
-#else
-    launch.path = "/bin/sh";
-    launch.args = {"-c", "exec sleep 60"};
+    Launch waiter;
+    waiter.path = "C:\\windows\\system32\\cmd.exe";
+    waiter.args = {"/c", "set /p line="};
+    waiter.input = Input::silent_pipe;
+    launches.push_back(waiter);
 #endif
-    launch.deadline = 300ms;
-    Result result;
-    const Clock::time_point start = Clock::now();
-    EXPECT_NONFATAL_FAILURE(result = run(launch), "did not finish within 300 ms and was killed");
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_TRUE(result.killed);
+    for (Launch& launch : launches) {
+        SCOPED_TRACE(launch.path);
+        if (unsupported(launch)) {
+            continue;
+        }
+        launch.deadline = 300ms;
+        Result result;
+        const Clock::time_point start = Clock::now();
+        EXPECT_NONFATAL_FAILURE(result = run(launch), "did not finish within 300 ms and was killed");
+        EXPECT_LT(Clock::now() - start, 5s);
+        EXPECT_TRUE(result.killed);
 #ifndef _WIN32
-    EXPECT_EQ(result.signal, SIGKILL);
+        EXPECT_EQ(result.signal, SIGKILL);
 #endif
+    }
 }
 
 TEST(Runner, ReadsStderrAndStdoutTogether)

@@ -180,7 +180,7 @@ Result run_on_host(const Launch& launch, const std::filesystem::path& directory,
         ADD_FAILURE() << "CreateProcess " << args[0] << ": error " << GetLastError();
         return {};
     }
-    // Neither handle is a process of Wine's, but close them should a later Wine give them.
+    // Wine gives no handle for a program of the host; should one ever come, it is closed.
     if (process.hProcess != nullptr) {
         CloseHandle(process.hProcess);
     }
@@ -188,26 +188,24 @@ Result run_on_host(const Launch& launch, const std::filesystem::path& directory,
         CloseHandle(process.hThread);
     }
 
-    Result result;
     const std::filesystem::path status_path = directory / "status";
     const auto give_up = std::chrono::steady_clock::now() + launch.deadline + std::chrono::seconds(1);
     std::error_code error;
-    while (!std::filesystem::exists(status_path, error)) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
-                          << " ms and was killed";
-            result.killed = true;
-            return result;
-        }
+    while (!std::filesystem::exists(status_path, error) && std::chrono::steady_clock::now() < give_up) {
         Sleep(5);
     }
-    // As a shell reports it: a status above 128 is a signal's.
-    const int status = std::atoi(contents_of(status_path).c_str());
-    if (status == 128 + 9) {
+    const bool ended = std::filesystem::exists(status_path, error);
+    const int status = ended ? std::atoi(contents_of(status_path).c_str()) : -1;
+    Result result;
+    // The shell reports a program that a signal ended as 128 and the signal's number, and
+    // timeout(1) ends one that outlives its deadline by SIGKILL, 9.
+    if (!ended || status == 128 + 9) {
         ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
                       << " ms and was killed";
         result.killed = true;
-    } else if (status > 128) {
+        return result;
+    }
+    if (status > 128) {
         result.signal = status - 128;
     } else {
         result.status = status;
@@ -244,7 +242,8 @@ std::optional<std::string> unsupported(const Launch& launch)
     if (launch.path.starts_with('/') && !under_wine()) {
         return "only Wine runs a program of the host";
     }
-    if (on_host(launch) && (launch.input == Input::silent_pipe || launch.output != Output::pipe)) {
+    if (on_host(launch) && ((launch.input != Input::null_device && launch.input != Input::data) ||
+                            launch.output != Output::pipe)) {
         return "a program of the host is run with its input from a file and its output into one";
     }
     switch (launch.output) {
