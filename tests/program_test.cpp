@@ -476,14 +476,14 @@ std::optional<std::vector<std::string>> comma_locale_environment(const std::vect
                       << "Debian's locales package): " << result.err;
         return std::nullopt;
     }
-    std::vector<std::string> environment{"LOCPATH=" + locale_path};
-    std::vector<std::string> with_locpath = variables;
-    override_variables(with_locpath, environment);
-    if (!comma_locale_loads(with_locpath)) {
+    std::vector<std::string> locpath{"LOCPATH=" + locale_path};
+    std::vector<std::string> environment = variables;
+    override_variables(environment, locpath);
+    if (!comma_locale_loads(environment)) {
         ADD_FAILURE() << comma_locale << " does not load with a comma from " << built.path();
         return std::nullopt;
     }
-    return environment;
+    return locpath;
 }
 
 struct Variant {
