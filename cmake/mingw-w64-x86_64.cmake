@@ -21,6 +21,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # depends on a user's ~/.wine or on another build. Wine's own messages would mix with the
 # output under test.
 find_program(POLE_WINE NAMES wine64 wine PATHS /usr/lib/wine DOC "Wine, to run the Windows programs")
+# The server itself, not Debian's wineserver script, which would make it quit 3 seconds
+# after its last program.
+find_program(POLE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+  DOC "Wine's server, which the tests keep running from their first to their last")
 if(POLE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${POLE_WINE})
+  set(POLE_WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ${POLE_WINE_ENVIRONMENT} ${POLE_WINE})
 endif()

@@ -388,31 +388,74 @@ INSTANTIATE_TEST_SUITE_P(Seconds, ProgramAtSecond, testing::ValuesIn(pinned_prop
 // the environment would print its mean as 9,350000.
 constexpr const char* comma_locale = "cs_CZ.UTF-8";
 
-#ifndef _WIN32
-// Whether a program started with this environment finds the comma locale, asked of
-// locale(1) rather than of this process: glibc's newlocale leaks the LOCPATH it reads.
-bool comma_locale_loads(const std::vector<std::string>& environment)
+#ifdef _WIN32
+// Wine takes its locale from the environment that it starts in, and starts a child of a
+// Windows program in the environment of its own start, whatever the child's variables. So
+// a run in a locale of its own is Wine itself, run as a program of the host in that run's
+// environment.
+Launch in_its_own_wine(Launch launch)
 {
-    Launch locale;
-    locale.path = POLE_LOCALE;
-    locale.args = {"decimal_point"};
-    locale.environment = environment;
-    locale.environment.push_back(std::string("LC_ALL=") + comma_locale);
-    const Result result = run(locale);
-    return result.status == 0 && result.err.empty() && result.out == ",\n";
+    launch.args.insert(launch.args.begin(), launch.path);
+    launch.path = POLE_WINE;
+    return launch;
+}
+#endif
+
+// The path by which localedef and LOCPATH, on the host, find this directory. LOCPATH is a
+// list, which a colon ends: so a Windows path is not given as Wine names it, through its
+// prefix's link dosdevices/c:, but as the host's shell resolves that.
+std::string host_directory(const std::filesystem::path& directory)
+{
+#ifdef _WIN32
+    Launch pwd;
+    pwd.path = "/bin/sh";
+    pwd.args = {"-c", R"(cd -P -- "$0" && pwd)", host_path(directory)};
+    const Result result = run(pwd);
+    if (result.status != 0 || !result.out.ends_with('\n')) {
+        ADD_FAILURE() << "the host's shell could not resolve " << directory << ": " << result.err;
+        return {};
+    }
+    return result.out.substr(0, result.out.size() - 1);
+#else
+    return directory.string();
+#endif
 }
 
-// What a child's environment needs for the comma locale to load: nothing where it is
-// installed, else LOCPATH naming a directory that localedef has built it into. Nothing,
-// with the reason reported, when that fails.
-std::optional<std::vector<std::string>> comma_locale_environment()
+// Whether a program started with these variables finds the comma locale: asked of
+// locale(1) rather than of this process, since glibc's newlocale leaks the LOCPATH it reads;
+// under Wine, of a Windows program that asks for its locale as a C program does.
+bool comma_locale_loads(const std::vector<std::string>& environment)
 {
-    if (std::string_view(POLE_LOCALE).empty() || std::string_view(POLE_LOCALEDEF).empty()) {
-        ADD_FAILURE() << "locale and localedef are needed (Debian package: libc-bin)";
+    Launch probe;
+    probe.environment = environment;
+#ifdef _WIN32
+    probe.path = POLE_DECIMAL_POINT;
+    probe = in_its_own_wine(probe);
+#else
+    probe.path = POLE_LOCALE;
+    probe.args = {"decimal_point"};
+#endif
+    const Result result = run(probe);
+    return result.status == 0 && result.err.empty() && result.out == "," + std::string(newline);
+}
+
+// What a child's environment needs, besides these variables, for the comma locale to load:
+// nothing where it is installed, else LOCPATH naming a directory that localedef has built
+// it into. Nothing, with the reason reported, when that fails.
+std::optional<std::vector<std::string>> comma_locale_environment(const std::vector<std::string>& variables)
+{
+#ifndef _WIN32
+    if (std::string_view(POLE_LOCALE).empty()) {
+        ADD_FAILURE() << "locale is needed (Debian package: libc-bin)";
         return std::nullopt;
     }
-    if (comma_locale_loads({})) {
+#endif
+    if (comma_locale_loads(variables)) {
         return std::vector<std::string>{};
+    }
+    if (std::string_view(POLE_LOCALEDEF).empty()) {
+        ADD_FAILURE() << "localedef is needed (Debian package: libc-bin)";
+        return std::nullopt;
     }
     static const TemporaryDirectory built;
     if (built.path().empty()) {
@@ -421,7 +464,11 @@ std::optional<std::vector<std::string>> comma_locale_environment()
     }
     Launch localedef;
     localedef.path = POLE_LOCALEDEF;
-    localedef.args = {"-i", "cs_CZ", "-f", "UTF-8", (built.path() / comma_locale).string()};
+    const std::string locale_path = host_directory(built.path());
+    if (locale_path.empty()) {
+        return std::nullopt;
+    }
+    localedef.args = {"-i", "cs_CZ", "-f", "UTF-8", locale_path + "/" + comma_locale};
     localedef.deadline = 60s;
     const Result result = run(localedef);
     if (result.status != 0) {
@@ -429,15 +476,15 @@ std::optional<std::vector<std::string>> comma_locale_environment()
                       << "Debian's locales package): " << result.err;
         return std::nullopt;
     }
-    std::vector<std::string> environment{"LOCPATH=" + built.path().string()};
+    std::vector<std::string> locpath{"LOCPATH=" + locale_path};
+    std::vector<std::string> environment = variables;
+    override_variables(environment, locpath);
     if (!comma_locale_loads(environment)) {
         ADD_FAILURE() << comma_locale << " does not load with a comma from " << built.path();
         return std::nullopt;
     }
-    return environment;
+    return locpath;
 }
-
-#endif
 
 struct Variant {
     const char* name;
@@ -459,15 +506,22 @@ TEST_P(ProgramVariant, PrintsWhatAPlainRunInTheSameSecondPrints)
     }
     if (GetParam().in_comma_locale) {
 #ifdef _WIN32
-        GTEST_SKIP() << "a Windows program's locale does not come from LC_ALL or LANG";
-#else
-        if (std::string_view(POLE_LOCALE_DEFINITIONS).empty() && !comma_locale_loads({})) {
-            GTEST_SKIP() << comma_locale << " is not installed, and localedef has no definitions to build it "
-                         << "from (Debian package: locales)";
+        if (std::string_view(POLE_WINE).empty()) {
+            GTEST_SKIP()
+                << "outside Wine, a Windows program's locale comes from the user's settings, not from "
+                   "LC_ALL or LANG";
         }
-        const std::optional<std::vector<std::string>> environment = comma_locale_environment();
+#endif
+        if (std::string_view(POLE_LOCALE_DEFINITIONS).empty() && !comma_locale_loads(launch.environment)) {
+            GTEST_SKIP() << comma_locale << " does not load as it is, and localedef has no definitions to "
+                         << "build it from (Debian package: locales)";
+        }
+        const std::optional<std::vector<std::string>> environment =
+            comma_locale_environment(launch.environment);
         ASSERT_TRUE(environment);
         launch.environment.insert(launch.environment.end(), environment->begin(), environment->end());
+#ifdef _WIN32
+        launch = in_its_own_wine(launch);
 #endif
     }
     const std::optional<Timed> timed = within_one_second({Launch{}, launch});
@@ -609,25 +663,34 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilled,
 
 TEST(Runner, KillsAChildThatMissesItsDeadline)
 {
-    Launch launch;
+    // Under Wine, a program of the host.
+    Launch sleeper;
+    sleeper.path = "/bin/sh";
+    sleeper.args = {"-c", "exec sleep 60"};
+    std::vector<Launch> launches{sleeper};
 #ifdef _WIN32
     // Waits for a line that the silent input never gives.
-    launch.path = "C:\\windows\\system32\\cmd.exe";
-    launch.args = {"/c", "set /p line="};
-    launch.input = Input::silent_pipe;
-#else
-    launch.path = "/bin/sh";
-    launch.args = {"-c", "exec sleep 60"};
+    Launch waiter;
+    waiter.path = "C:\\windows\\system32\\cmd.exe";
+    waiter.args = {"/c", "set /p line="};
+    waiter.input = Input::silent_pipe;
+    launches.push_back(waiter);
 #endif
-    launch.deadline = 300ms;
-    Result result;
-    const Clock::time_point start = Clock::now();
-    EXPECT_NONFATAL_FAILURE(result = run(launch), "did not finish within 300 ms and was killed");
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_TRUE(result.killed);
+    for (Launch& launch : launches) {
+        SCOPED_TRACE(launch.path);
+        if (unsupported(launch)) {
+            continue;
+        }
+        launch.deadline = 300ms;
+        Result result;
+        const Clock::time_point start = Clock::now();
+        EXPECT_NONFATAL_FAILURE(result = run(launch), "did not finish within 300 ms and was killed");
+        EXPECT_LT(Clock::now() - start, 5s);
+        EXPECT_TRUE(result.killed);
 #ifndef _WIN32
-    EXPECT_EQ(result.signal, SIGKILL);
+        EXPECT_EQ(result.signal, SIGKILL);
 #endif
+    }
 }
 
 TEST(Runner, ReadsStderrAndStdoutTogether)
