@@ -152,6 +152,37 @@ std::string environment_block(const Launch& launch)
     return block;
 }
 
+// Starts the command line of args, the launch's environment and the streams given, in the
+// run's directory; false, with the failure reported, where it cannot.
+bool start(const std::vector<std::string>& args, const Launch& launch, const std::filesystem::path& directory,
+           const Handle& in, const Handle& out, const Handle& err, PROCESS_INFORMATION& process)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    std::string line = command_line(args);
+    std::string environment = environment_block(launch);
+    const std::string current_directory = directory.string();
+    // Wine has been seen, once in many thousand starts, to fail one with ERROR_INTERNAL_ERROR
+    // before the program ran at all; that alone is tried again.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        if (CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                           current_directory.c_str(), &startup, &process) != 0) {
+            return true;
+        }
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+    }
+    ADD_FAILURE() << "CreateProcess " << args[0] << ": error " << error;
+    return false;
+}
+
 // Wine starts a program of the host detached, with no handle to wait on, and passes it its
 // standard input and output but not its error. So a shell of the host runs it: with the
 // error into its file, the deadline kept by timeout(1), and the status written last, into
@@ -165,19 +196,8 @@ Result run_on_host(const Launch& launch, const std::filesystem::path& directory,
     const std::string seconds = std::to_string(static_cast<double>(launch.deadline.count()) / 1000.0);
     std::vector<std::string> args{"Z:/bin/sh", "-c", script, seconds, launch.path};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
-    std::string line = command_line(args);
-    std::string environment = environment_block(launch);
-    const std::string current_directory = directory.string();
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in.get();
-    startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                       current_directory.c_str(), &startup, &process) == 0) {
-        ADD_FAILURE() << "CreateProcess " << args[0] << ": error " << GetLastError();
+    if (!start(args, launch, directory, in, out, err, process)) {
         return {};
     }
     // Wine gives no handle for a program of the host; should one ever come, it is closed.
@@ -330,32 +350,10 @@ Result run(const Launch& launch)
         return run_on_host(launch, directory.path(), in, out, err);
     }
 
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in.get();
-    startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
     std::vector<std::string> args{launch.path};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
-    std::string line = command_line(args);
-    std::string environment = environment_block(launch);
-    const std::string current_directory = directory.path().string();
     PROCESS_INFORMATION process{};
-    // Wine has been seen, once in many thousand starts, to fail one with ERROR_INTERNAL_ERROR
-    // before the program ran at all; that alone is tried again.
-    bool started = false;
-    DWORD error = ERROR_SUCCESS;
-    for (int attempt = 0; attempt < 3 && !started; attempt++) {
-        started = CreateProcessA(launch.path.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                 environment.data(), current_directory.c_str(), &startup, &process) != 0;
-        error = started ? ERROR_SUCCESS : GetLastError();
-        if (error != ERROR_INTERNAL_ERROR) {
-            break;
-        }
-    }
-    if (!started) {
-        ADD_FAILURE() << "CreateProcess " << launch.path << ": error " << error;
+    if (!start(args, launch, directory.path(), in, out, err, process)) {
         return {};
     }
     const Handle child(process.hProcess);
