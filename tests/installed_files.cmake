@@ -3,8 +3,9 @@
 #         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
 #         [-DMAN=<man> -DMANDIR=<path of the manual pages>] -P <this>
 # With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must run and
-# exit with 0, POLE printing its 29 lines, and man must find pole's page in MANDIR.
+# exit with 0, POLE printing its report, and man must find pole's page in MANDIR.
 cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake)
 # The lists may also come separated by spaces, as no path in a prefix has one.
 string(REPLACE " " ";" FILES "${FILES}")
 string(REPLACE " " ";" PROGRAMS "${PROGRAMS}")
@@ -35,12 +36,8 @@ foreach(program IN LISTS PROGRAMS)
   if(NOT status EQUAL 0 OR errors)
     message(FATAL_ERROR "${program} exited with ${status}: ${errors}")
   endif()
-  if(program STREQUAL POLE)
-    string(REGEX MATCHALL "[^\n]*\n" lines "${output}")
-    list(LENGTH lines count)
-    if(NOT count EQUAL 29 OR NOT output MATCHES "^Vygenerovane pole:\n")
-      message(FATAL_ERROR "${program} printed ${count} lines, not the 29 of its report:\n${output}")
-    endif()
+  if(program STREQUAL POLE AND NOT output MATCHES "^${pole_report_shape}$")
+    message(FATAL_ERROR "${program} did not print its report:\n${output}")
   endif()
   message(STATUS "${program} ran")
 endforeach()

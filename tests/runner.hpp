@@ -37,8 +37,6 @@ struct Launch {
     std::vector<std::string> environment{}; // NAME=value, each in place of any NAME it had
     bool signal_ignored = false;            // the signal that the output may raise: SIGPIPE or SIGXFSZ
     std::optional<std::time_t> second{};    // the clock stands still at this second
-    // Under Wine, a path from / names a program of the host, which the launch's environment
-    // reaches whole: Wine itself, for one, started in an environment of a run's own.
     std::string path = POLE_PATH;
     std::chrono::milliseconds deadline{5000};
 };
@@ -59,12 +57,6 @@ std::optional<std::string> unsupported(const Launch& launch);
 // Runs the launch to its end or its deadline. Every failure to set it up, and a missed
 // deadline, is a test failure.
 Result run(const Launch& launch);
-
-#ifdef _WIN32
-// The path by which a program of the host finds this file; empty, and a test failure, where
-// it has none.
-std::string host_path(const std::filesystem::path& path);
-#endif
 
 // A directory made new for a test, removed with all in it when it goes out of scope. Its
 // path is empty where none could be made.

@@ -52,12 +52,6 @@ bool under_wine()
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// A program of the machine that runs Wine, named by its own path.
-bool on_host(const Launch& launch)
-{
-    return launch.path.starts_with('/') && under_wine();
-}
-
 bool write_file(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);
@@ -183,89 +177,10 @@ bool start(const std::vector<std::string>& args, const Launch& launch, const std
     return false;
 }
 
-// Wine starts a program of the host detached, with no handle to wait on, and passes it its
-// standard input and output but not its error. So a shell of the host runs it: with the
-// error into its file, the deadline kept by timeout(1), and the status written last, into
-// a file whose name the runner waits to see. The child's environment block is the whole
-// environment of the shell and the program.
-Result run_on_host(const Launch& launch, const std::filesystem::path& directory, const Handle& in,
-                   const Handle& out, const Handle& err)
-{
-    constexpr const char* script =
-        R"(timeout -s KILL "$0" "$@" 2>stderr; echo $? >status.new && mv status.new status)";
-    const std::string seconds = std::to_string(static_cast<double>(launch.deadline.count()) / 1000.0);
-    std::vector<std::string> args{"Z:/bin/sh", "-c", script, seconds, launch.path};
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
-    PROCESS_INFORMATION process{};
-    if (!start(args, launch, directory, in, out, err, process)) {
-        return {};
-    }
-    // Wine gives no handle for a program of the host; should one ever come, it is closed.
-    if (process.hProcess != nullptr) {
-        CloseHandle(process.hProcess);
-    }
-    if (process.hThread != nullptr) {
-        CloseHandle(process.hThread);
-    }
-
-    const std::filesystem::path status_path = directory / "status";
-    const auto give_up = std::chrono::steady_clock::now() + launch.deadline + std::chrono::seconds(1);
-    std::error_code error;
-    while (!std::filesystem::exists(status_path, error) && std::chrono::steady_clock::now() < give_up) {
-        Sleep(5);
-    }
-    const bool ended = std::filesystem::exists(status_path, error);
-    const int status = ended ? std::atoi(contents_of(status_path).c_str()) : -1;
-    Result result;
-    // The shell reports a program that a signal ended as 128 and the signal's number, and
-    // timeout(1) ends one that outlives its deadline by SIGKILL, 9.
-    if (!ended || status == 128 + 9) {
-        ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
-                      << " ms and was killed";
-        result.killed = true;
-        return result;
-    }
-    if (status > 128) {
-        result.signal = status - 128;
-    } else {
-        result.status = status;
-    }
-    result.out = contents_of(directory / "stdout");
-    result.err = contents_of(directory / "stderr");
-    return result;
-}
-
 } // namespace
-
-std::string host_path(const std::filesystem::path& path)
-{
-    using UnixFileName = char*(CDECL*)(LPCWSTR);
-    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-    FARPROC found = kernel32 == nullptr ? nullptr : GetProcAddress(kernel32, "wine_get_unix_file_name");
-    if (found == nullptr) {
-        ADD_FAILURE() << "no Wine here to name " << path << " for the host";
-        return {};
-    }
-    const auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(found));
-    char* name = unix_file_name(path.wstring().c_str());
-    if (name == nullptr) {
-        ADD_FAILURE() << path << " has no path on the host";
-        return {};
-    }
-    std::string host(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return host;
-}
 
 std::optional<std::string> unsupported(const Launch& launch)
 {
-    if (launch.path.starts_with('/') && !under_wine()) {
-        return "only Wine runs a program of the host";
-    }
-    if (on_host(launch) && ((launch.input != Input::null_device && launch.input != Input::data) ||
-                            launch.output != Output::pipe)) {
-        return "a program of the host is run with its input from a file and its output into one";
-    }
     switch (launch.output) {
     case Output::closed:
         return "Wine may reuse the descriptor of a closed stdout for a file of its own";
@@ -344,10 +259,6 @@ Result run(const Launch& launch)
     if ((in.get() == nullptr && launch.input != Input::closed) || out.get() == nullptr ||
         err.get() == nullptr) {
         return {};
-    }
-
-    if (on_host(launch)) {
-        return run_on_host(launch, directory.path(), in, out, err);
     }
 
     std::vector<std::string> args{launch.path};

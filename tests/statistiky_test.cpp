@@ -4,7 +4,7 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,22 +80,26 @@ TEST(Statistics, ReadOnlyTheViewedPartOfAnArray)
     EXPECT_EQ(soucin(a + 1, 3), 120);
 }
 
-// Twenty values from 0 to 19 adding up to sum, as the program draws them.
-std::vector<int> twenty_with_sum(int sum)
+// pocet values as close together as whole numbers can be, adding up to sum.
+std::vector<int> with_sum(int sum, int pocet)
 {
-    std::vector<int> v(20, sum / 20);
-    for (int i = 0; i < sum % 20; i++) {
-        v[static_cast<std::size_t>(i)]++;
+    std::vector<int> v(static_cast<std::size_t>(pocet), sum / pocet);
+    const int rest = sum % pocet; // of the sum's sign
+    for (int i = 0; i < std::abs(rest); i++) {
+        v[static_cast<std::size_t>(i)] += rest < 0 ? -1 : 1;
     }
     return v;
 }
 
-// Multiplying by the reciprocal, or summing in a float, is off for some of these.
-TEST(Statistics, MeanOfTwentyIsTheOneDivisionForEverySumTheProgramCanDraw)
+// Multiplying by the reciprocal, or dividing in a float, is off for thousands of these.
+TEST(Statistics, MeanIsTheOneDivisionOfTheSumByTheCount)
 {
-    for (int sum = 0; sum <= 20 * 19; sum++) {
-        const std::vector<int> v = twenty_with_sum(sum);
-        EXPECT_EQ(as_stored(prumer(v.data(), 20)), as_stored(sum / 20.0)) << "sum " << sum;
+    for (int pocet = 1; pocet <= 40; pocet++) {
+        for (int sum = -400; sum <= 400; sum++) {
+            const std::vector<int> v = with_sum(sum, pocet);
+            ASSERT_EQ(as_stored(prumer(v.data(), pocet)), as_stored(static_cast<double>(sum) / pocet))
+                << "sum " << sum << " of " << pocet;
+        }
     }
 }
 
@@ -115,20 +119,6 @@ TEST(Statistics, MeanOfSumsPastTwoToThe53IsTheExactSumDividedOnce)
         ASSERT_GT(exact > 0 ? exact : -exact, 1LL << 53) << "near " << limit;
         EXPECT_EQ(as_stored(prumer(v.data(), count)), as_stored(static_cast<double>(exact) / count))
             << "near " << limit;
-    }
-}
-
-TEST(Statistics, MeanOfTwentyPrintsWithTwoSignificantDecimals)
-{
-    const struct {
-        int sum;
-        const char* printed;
-    } cases[] = {{0, "0.000000"}, {1, "0.050000"}, {187, "9.350000"}, {379, "18.950000"}, {380, "19.000000"}};
-    for (const auto& c : cases) {
-        const std::vector<int> v = twenty_with_sum(c.sum);
-        char printed[32];
-        ASSERT_GT(std::snprintf(printed, sizeof printed, "%f", prumer(v.data(), 20)), 0);
-        EXPECT_STREQ(printed, c.printed) << "sum " << c.sum;
     }
 }
 
