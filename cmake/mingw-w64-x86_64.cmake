@@ -14,9 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Wine finds none of MinGW's runtime DLLs, so each program carries its runtime within it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-
 # A build's Wine prefix is its own, made by the first program run in it, so that no build
 # depends on a user's ~/.wine or on another build. Wine's own messages would mix with the
 # output under test.

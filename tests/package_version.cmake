@@ -1,17 +1,25 @@
-# Asks the installed version file of a package what find_package would ask it, for a table
-# of requests, and fails unless each is accepted or refused as the table says:
+# Asks the installed version file of a package what find_package would ask it, as it is and as
+# it will be at the next minor and the next major release, and fails unless each request is
+# answered by the rule: a release meets a request of its own major version that is not newer
+# than itself, for a consumer of any pointer size, and no other.
 # cmake -DVERSION_FILE=<...ConfigVersion.cmake> -DVERSION=<the project's version> -P <this>
 cmake_policy(VERSION 3.21...3.25)
-string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" major_minor "${VERSION}")
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" parsed "${VERSION}")
+if(NOT parsed)
+  message(FATAL_ERROR "VERSION must be major.minor.patch, not '${VERSION}'")
+endif()
 set(major ${CMAKE_MATCH_1})
 set(minor ${CMAKE_MATCH_2})
 math(EXPR older "${major} - 1")
 math(EXPR newer "${major} + 1")
 math(EXPR next_minor "${minor} + 1")
+set(releases ${VERSION} ${major}.${next_minor}.0 ${newer}.0.0)
+set(requests ${older}.9 ${major}.0 ${major}.${minor} ${VERSION} ${major} ${major}.${next_minor} ${newer}.0 ${newer})
 
+file(READ ${VERSION_FILE} installed)
 set(failures "")
 # find_package sets these from the request, then loads the file in a scope of its own.
-function(request version pointer_size expected)
+function(request file version pointer_size expected)
   set(PACKAGE_FIND_VERSION ${version})
   string(REPLACE "." ";" parts "${version}")
   list(LENGTH parts PACKAGE_FIND_VERSION_COUNT)
@@ -21,7 +29,7 @@ function(request version pointer_size expected)
   list(GET parts 2 PACKAGE_FIND_VERSION_PATCH)
   list(GET parts 3 PACKAGE_FIND_VERSION_TWEAK)
   set(CMAKE_SIZEOF_VOID_P ${pointer_size})
-  include(${VERSION_FILE})
+  include(${file})
   if(PACKAGE_VERSION_COMPATIBLE AND NOT PACKAGE_VERSION_UNSUITABLE)
     set(answer accepted)
   else()
@@ -29,20 +37,31 @@ function(request version pointer_size expected)
   endif()
   message(STATUS "${version} with ${pointer_size}-byte pointers: ${answer} by ${PACKAGE_VERSION}")
   if(NOT answer STREQUAL expected)
-    set(failures "${failures}\n  ${version} with ${pointer_size}-byte pointers was ${answer}" PARENT_SCOPE)
+    set(failures "${failures}\n  ${version} with ${pointer_size}-byte pointers was ${answer} by ${PACKAGE_VERSION}"
+      PARENT_SCOPE)
   endif()
 endfunction()
 
-#       request                 pointers  expected
-request(${major}.${minor}       8         accepted)
-request(${VERSION}              8         accepted)
-request(${major}                8         accepted)
-# The package is only a header, the same for every architecture.
-request(${major}.${minor}       4         accepted)
-request(${older}.9              8         refused)
-request(${newer}.0              8         refused)
-request(${major}.${next_minor}  8         refused)
+foreach(release IN LISTS releases)
+  # The file names its own version literally: the next releases' files differ in that alone.
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/statistikyConfigVersion-${release}.cmake)
+  string(REPLACE "\"${VERSION}\"" "\"${release}\"" text "${installed}")
+  file(WRITE ${file} "${text}")
+  string(REGEX MATCH "^[0-9]+" release_major ${release})
+  foreach(version IN LISTS requests)
+    string(REGEX MATCH "^[0-9]+" request_major ${version})
+    if(request_major EQUAL release_major AND version VERSION_LESS_EQUAL release)
+      set(expected accepted)
+    else()
+      set(expected refused)
+    endif()
+    foreach(pointer_size IN ITEMS 8 4)
+      request(${file} ${version} ${pointer_size} ${expected})
+    endforeach()
+  endforeach()
+  file(REMOVE ${file})
+endforeach()
 
 if(failures)
-  message(FATAL_ERROR "${VERSION_FILE} answered otherwise than expected:${failures}")
+  message(FATAL_ERROR "${VERSION_FILE} answered otherwise than the rule:${failures}")
 endif()

@@ -10,7 +10,8 @@ int wrong_minimum_and_maximum()
 {
     const int x[] = {-3, 5, -7, 16, 1};
     const int pocet = 5;
-    return (minimum(x, pocet) != -7 ? 1 : 0) + (maximum(x, pocet) != 16 ? 1 : 0);
+    return (minimum(x, pocet) != -7 ? 1 : 0) + (maximum(x, pocet) != 16 ? 1 : 0) +
+           (range(x, pocet) != 23 ? 1 : 0);
 }
 
 int main()

@@ -1,0 +1,58 @@
+# Fails unless the manual page, as groff renders it for a terminal, says what the program says
+# in the program's own words: its header and its error message quoted as the built program
+# prints them, each exit status as a tag with its meaning, and an example that has the shape
+# of a report. Markup that lints clean can still read wrong: an unescaped space inside .RB
+# runs two words together, and a .TP without its tag loses the status.
+#   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> -P <this>
+cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake)
+
+execute_process(COMMAND ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
+string(REGEX MATCH "^[^\n]*" header "${report}")
+execute_process(COMMAND ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE failed)
+# The message without the system's reason, which follows its last ": ".
+string(REGEX MATCH "^.*: " message_start "${message}")
+if(NOT status EQUAL 0 OR NOT header OR failed EQUAL 0 OR NOT message_start)
+  message(FATAL_ERROR "${POLE} printed no header (status ${status}) or no message on a full disk (status "
+    "${failed}):\n${report}${message}")
+endif()
+
+# Wide enough and unhyphenated, so that no line break falls inside a quoted text.
+execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-o -P-u -rLL=200n -rHY=0 ${PAGE}
+  OUTPUT_VARIABLE page RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${GROFF} could not render ${PAGE}: ${failed}")
+endif()
+
+set(missing "")
+string(REGEX REPLACE "[ \n]+" " " prose "${page}")
+foreach(text IN ITEMS "${header}" "${message_start}")
+  string(FIND "${prose}" "\"${text}\"" at)
+  if(at EQUAL -1)
+    list(APPEND missing "\"${text}\", quoted")
+  endif()
+endforeach()
+
+# A section runs from its heading to the next line that starts in the first column.
+function(section heading variable)
+  string(REGEX MATCH "\n${heading}\n(([ \t][^\n]*)?\n)*" text "${page}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+section("EXIT STATUS" statuses)
+foreach(status IN ITEMS 0 1)
+  if(NOT statuses MATCHES "\n +${status}  +[^ \n]")
+    list(APPEND missing "exit status ${status} as a tag with its meaning")
+  endif()
+endforeach()
+section("EXAMPLES" examples)
+string(REGEX MATCH "\n( +)\\$ pole\n(.*)" run "${examples}")
+string(REGEX REPLACE "\n${CMAKE_MATCH_1}" "\n" example "\n${CMAKE_MATCH_2}")
+string(REGEX REPLACE "^\n|\n+$" "" example "${example}")
+if(NOT "${example}\n" MATCHES "^${pole_report_shape}$")
+  list(APPEND missing "an example of a run with its report:\n${examples}")
+endif()
+
+if(missing)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "${PAGE}, as read, lacks:\n  ${missing}")
+endif()
