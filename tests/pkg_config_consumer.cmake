@@ -3,10 +3,10 @@
 # package's version:
 #   cmake -DPKG_CONFIG=<pkg-config> -DMAKE=<make> -DCXX=<compiler> -DVERSION=<version>
 #         -DCONSUMER=<tests/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
-#         [-DSOURCE=<pole's tree> -DGENERATOR=<generator>] -P <this>
-# With SOURCE, pole is first installed with absolute directories, as GNUInstallDirs allows:
-# configured with its data directory at WORK/data and a prefix that the install replaces
-# with WORK/prefix, where its header then goes.
+#         [-DSOURCE=<pole's tree> -DGENERATOR=<generator> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
+# With SOURCE, pole is first installed with one of its directories absolute, as GNUInstallDirs
+# allows, and with a space and a letter that ASCII does not have: configured with a prefix
+# that the install then replaces, since the file must name the one it was installed with.
 cmake_policy(VERSION 3.21...3.25)
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -19,12 +19,27 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 if(SOURCE)
+  set(prefix "${WORK}/the prefix-č")
+  set(absolute "${WORK}/the ${ABSOLUTE}-č")
+  if(ABSOLUTE STREQUAL "INCLUDEDIR")
+    # CMake keeps an installed include directory out of the trees that it builds from.
+    set(temporary $ENV{TMPDIR})
+    if(NOT temporary)
+      set(temporary /tmp)
+    endif()
+    string(RANDOM LENGTH 16 name)
+    set(outside ${temporary}/pole-test-${name})
+    set(absolute "${outside}/the ${ABSOLUTE}-č")
+  endif()
+  set(PC_DIR ${prefix}/share/pkgconfig)
+  if(ABSOLUTE STREQUAL "DATADIR")
+    set(PC_DIR ${absolute}/pkgconfig)
+  endif()
   run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
-    -DCMAKE_INSTALL_PREFIX=${WORK}/configured -DCMAKE_INSTALL_DATADIR=${WORK}/data -DBUILD_TESTING=OFF
-    -DPOLE_BENCHMARK=OFF)
+    -DCMAKE_INSTALL_PREFIX=${WORK}/configured -DCMAKE_INSTALL_${ABSOLUTE}=${absolute}
+    -DBUILD_TESTING=OFF -DPOLE_BENCHMARK=OFF)
   run(${CMAKE_COMMAND} --build ${WORK}/build --target pole --config Release)
-  run(${CMAKE_COMMAND} --install ${WORK}/build --prefix ${WORK}/prefix --config Release)
-  set(PC_DIR ${WORK}/data/pkgconfig)
+  run(${CMAKE_COMMAND} --install ${WORK}/build --prefix ${prefix} --config Release)
 endif()
 
 set(ENV{PKG_CONFIG_PATH} ${PC_DIR})
@@ -38,3 +53,6 @@ file(COPY ${CONSUMER}/Makefile ${CONSUMER}/main.cpp ${CONSUMER}/mean_product.cpp
   DESTINATION ${WORK}/consumer)
 run(${MAKE} -C ${WORK}/consumer CXX=${CXX} PKG_CONFIG=${PKG_CONFIG})
 run(${WORK}/consumer/consumer)
+if(outside)
+  file(REMOVE_RECURSE ${outside})
+endif()
