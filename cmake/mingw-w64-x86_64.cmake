@@ -23,6 +23,6 @@ find_program(POLE_WINE NAMES wine64 wine PATHS /usr/lib/wine DOC "Wine, to run t
 find_program(POLE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
   DOC "Wine's server, which the tests keep running from their first to their last")
 if(POLE_WINE)
-  set(POLE_WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env ${POLE_WINE_ENVIRONMENT} ${POLE_WINE})
+  set(POLE_WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env ${POLE_WINE_ENVIRONMENT} WINEDEBUG=-all ${POLE_WINE})
 endif()

@@ -1,0 +1,33 @@
+// The test programs' main: GoogleTest's, which also tells a launcher that asks, by naming a
+// file in POLE_TEST_RESULT_FILE, that the program started and how it ended. Under Wine that
+// tells a start that Wine failed, or Wine failing once the program has ended, apart from
+// the program's own failure (tests/wine_run.sh).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void tell(const char* line)
+{
+    if (const char* name = std::getenv("POLE_TEST_RESULT_FILE")) {
+        // Appended, since a death test's child is this program too and says so as well; in
+        // binary, so that Windows ends no line with CRLF.
+        if (std::FILE* file = std::fopen(name, "ab")) {
+            (void)std::fputs(line, file);
+            (void)std::fclose(file);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tell("started\n");
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    tell(status == 0 ? "exited 0\n" : "exited 1\n");
+    return status;
+}

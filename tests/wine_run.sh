@@ -1,0 +1,46 @@
+#!/bin/sh
+# Runs a Windows test program under Wine, and tells the program's own failure from Wine's:
+#   sh wine_run.sh [NAME=value...] <wine> <program> [arguments]
+# The program (tests/test_main.cpp) writes "started", and at its end "exited <status>", into
+# the file that POLE_TEST_RESULT_FILE names. A start after which it wrote nothing was Wine's
+# failure, and is tried again, twice at most; a program that started is never run again, and
+# one that ended is judged by its own status, whatever Wine did after it. What Wine said is
+# shown only where the run fails; where POLE_WINE_LOG names a file, each failure of Wine's is
+# also noted there.
+result=$(mktemp) && said=$(mktemp) || exit 1
+trap 'rm -f "$result" "$said"' EXIT
+
+note() {
+    echo "wine_run.sh: $*" >>"$said"
+    if [ -n "${POLE_WINE_LOG:-}" ]; then
+        echo "$(date -u +%FT%TZ) $*" >>"$POLE_WINE_LOG"
+    fi
+}
+
+for attempt in 1 2 3; do
+    : >"$result"
+    POLE_TEST_RESULT_FILE="Z:$result" env "$@" 2>>"$said"
+    status=$?
+    if grep -q '^started$' "$result"; then
+        break
+    fi
+    # A program that was not started cannot succeed: one that did and did not say so is not
+    # a test program of this project's, and this check of it would be gone.
+    if [ "$status" -eq 0 ]; then
+        note "the program ended with status 0 but did not say that it started: $*"
+        status=1
+        break
+    fi
+    note "Wine did not start the program (status $status, attempt $attempt): $*"
+    sleep 1
+done
+
+ended=$(sed -n 's/^exited //p' "$result")
+if [ -n "$ended" ] && [ "$ended" != "$status" ]; then
+    note "Wine ended with status $status after the program exited with $ended: $*"
+    status=$ended
+fi
+if [ "$status" -ne 0 ]; then
+    cat "$said" >&2
+fi
+exit "$status"
