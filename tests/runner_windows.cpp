@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -62,6 +63,16 @@ bool write_file(const std::filesystem::path& path, const std::string& text)
         return false;
     }
     return true;
+}
+
+// A failure of Wine's own, on stderr, which shows where the test fails, and in the file that
+// POLE_WINE_LOG names on the host, where there is one.
+void note_wines_failure(const std::string& what)
+{
+    (void)std::fprintf(stderr, "%s\n", what.c_str());
+    if (const char* log = std::getenv("POLE_WINE_LOG")) {
+        std::ofstream(std::string("Z:") + log, std::ios::app) << what << '\n';
+    }
 }
 
 // A pipe whose ends the child may both inherit.
@@ -160,10 +171,11 @@ bool start(const std::vector<std::string>& args, const Launch& launch, const std
     std::string line = command_line(args);
     std::string environment = environment_block(launch);
     const std::string current_directory = directory.string();
-    // Wine has been seen, once in many thousand starts, to fail one with ERROR_INTERNAL_ERROR
-    // before the program ran at all; that alone is tried again.
+    // Wine fails a start with ERROR_INTERNAL_ERROR where the new process cannot map the shared
+    // user data (c0000018), before the program ran at all: only that is tried again, and
+    // said where Wine's failures are noted (tests/wine_run.sh).
     DWORD error = ERROR_SUCCESS;
-    for (int attempt = 0; attempt < 3; attempt++) {
+    for (int attempt = 1; attempt <= 3; attempt++) {
         if (CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
                            current_directory.c_str(), &startup, &process) != 0) {
             return true;
@@ -172,6 +184,8 @@ bool start(const std::vector<std::string>& args, const Launch& launch, const std
         if (error != ERROR_INTERNAL_ERROR) {
             break;
         }
+        note_wines_failure("Wine did not start " + args[0] + " (ERROR_INTERNAL_ERROR, attempt " +
+                           std::to_string(attempt) + ")");
     }
     ADD_FAILURE() << "CreateProcess " << args[0] << ": error " << error;
     return false;

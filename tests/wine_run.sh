@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a Windows test program under Wine, and tells the program's own failure from Wine's:
-#   sh wine_run.sh [NAME=value...] <wine> <program> [arguments]
+#   sh wine_run.sh <the command that runs a program under Wine> <program> [arguments]
 # The program (tests/test_main.cpp) writes "started", and at its end "exited <status>", into
 # the file that POLE_TEST_RESULT_FILE names. A start after which it wrote nothing was Wine's
 # failure, and is tried again, twice at most; a program that started is never run again, and
@@ -19,7 +19,7 @@ note() {
 
 for attempt in 1 2 3; do
     : >"$result"
-    POLE_TEST_RESULT_FILE="Z:$result" env "$@" 2>>"$said"
+    POLE_TEST_RESULT_FILE="Z:$result" "$@" 2>>"$said"
     status=$?
     if grep -q '^started$' "$result"; then
         break
