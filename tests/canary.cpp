@@ -22,10 +22,10 @@ int sign(int value)
     }
 }
 #elif defined(POLE_CANARY_FLOAT_MEAN)
-// A mean printed through a float, whose promotion to double must not compile in pole.
+// A float handed to printf, whose promotion to double must not compile in pole.
 int print_mean(float mean)
 {
-    return std::printf("Prumer z prvku pole je %f\n", mean);
+    return std::printf("%f\n", mean);
 }
 #elif defined(POLE_CANARY_SANITIZERS)
 // The finding that the argument names, after which a sanitized program must not go on.

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <span>
 #include <string_view>
@@ -142,6 +144,34 @@ std::optional<Values> listed_values(const std::string& out)
     return values;
 }
 
+// The documents' samples of a run, each as the program would print the values it lists, so
+// that a change to the report cannot leave them behind.
+TEST(ExpectedOutput, IsWhatTheDocumentsShow)
+{
+    const struct {
+        const char* file;
+        std::string_view from; // what comes just before the sample
+        std::string_view to;   // and just after it
+    } samples[] = {{"README.md", "## What it prints\n\n```\n", "```\n"},
+                   {"pole.1", ".EX\n$ \\fBpole\\fP\n", ".EE\n"}};
+    for (const auto& sample : samples) {
+        std::ifstream stream(std::string(POLE_SOURCE_DIR) + "/" + sample.file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        const std::size_t start = text.find(sample.from);
+        ASSERT_NE(start, std::string::npos) << sample.file << " has no sample of a run";
+        const std::size_t begin = start + sample.from.size();
+        const std::size_t end = text.find(sample.to, begin);
+        ASSERT_NE(end, std::string::npos) << sample.file << " has no end to its sample";
+        std::string shown;
+        for (const char c : text.substr(begin, end - begin)) {
+            shown += c == '\n' ? std::string(newline) : std::string(1, c);
+        }
+        const std::optional<Values> values = listed_values(shown);
+        ASSERT_TRUE(values) << sample.file;
+        EXPECT_EQ(shown, output_for(*values)) << sample.file;
+    }
+}
+
 TEST(Program, ListsValuesFrom0BelowTheBoundAndReportsTheirStatistics)
 {
     const Result result = run({});
@@ -251,8 +281,9 @@ constexpr Property pinned_properties[] = {
 };
 // clang-format on
 
-// Each property comes within about a hundred seconds from here, with glibc's generator and
-// with the Windows C runtime's: a thousand times that fails only where it cannot occur.
+// For the program described above, each property comes within about a hundred seconds from
+// here, with glibc's generator and with the Windows C runtime's: a thousand times that fails
+// only where one cannot occur.
 constexpr std::time_t search_from = 1780000000; // 2026-05-28
 constexpr std::time_t search_span = 100'000;
 
