@@ -5,11 +5,44 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(POLE_CANARY_WARNING)
-// A narrowing conversion, which -Wconversion reports.
+#if defined(POLE_CANARY_WARNING_ALL)
+// One fault for each warning flag that pole is built with, which that flag alone reports.
+int unused_variable()
+{
+    int value = 1;
+    return 0;
+}
+#elif defined(POLE_CANARY_WARNING_EXTRA)
+int unused_parameter(int value)
+{
+    return 0;
+}
+#elif defined(POLE_CANARY_WARNING_PEDANTIC)
+int zero_length[0];
+#elif defined(POLE_CANARY_WARNING_SHADOW)
+int shadowed(int value)
+{
+    int result = value;
+    {
+        int value = 2;
+        result += value;
+    }
+    return result;
+}
+#elif defined(POLE_CANARY_WARNING_CONVERSION)
 int narrowed(long long value)
 {
     return value;
+}
+#elif defined(POLE_CANARY_WARNING_SIGN_CONVERSION)
+unsigned converted(int value)
+{
+    return value;
+}
+#elif defined(POLE_CANARY_WARNING_FORMAT)
+int printed(const char* format)
+{
+    return std::printf(format, 1);
 }
 #elif defined(POLE_CANARY_TIDY)
 // Warning-free for the compiler; clang-tidy's readability-else-after-return reports it.

@@ -49,6 +49,13 @@ string(STRIP "${output}" found)
 if(NOT found STREQUAL VERSION)
   message(FATAL_ERROR "pkg-config found statistiky ${found} in ${PC_DIR}, not ${VERSION}")
 endif()
+# The header's directory, and none of the flags that a consumer chooses for itself, such as
+# its standard; pkg-config escapes a space or a byte beyond ASCII with a backslash.
+run(${PKG_CONFIG} --cflags statistiky)
+string(STRIP "${output}" cflags)
+if(NOT cflags MATCHES "^-I([^ \\\\]|\\\\.)+$")
+  message(FATAL_ERROR "pkg-config gives the flags \"${cflags}\", not the one -I of the header's directory")
+endif()
 file(COPY ${CONSUMER}/Makefile ${CONSUMER}/main.cpp ${CONSUMER}/mean_product.cpp ${CONSUMER}/checks.hpp
   DESTINATION ${WORK}/consumer)
 run(${MAKE} -C ${WORK}/consumer CXX=${CXX} PKG_CONFIG=${PKG_CONFIG})
