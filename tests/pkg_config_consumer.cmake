@@ -8,11 +8,18 @@
 # allows, and with a space and a letter that ASCII does not have: configured with a prefix
 # that the install then replaces, since the file must name the one it was installed with.
 cmake_policy(VERSION 3.21...3.25)
+# The directory outside the build tree goes on a failure too.
+function(fail text)
+  if(outside)
+    file(REMOVE_RECURSE ${outside})
+  endif()
+  message(FATAL_ERROR "${text}")
+endfunction()
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(failed)
     string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "${command} failed (${failed}):\n${output}")
+    fail("${command} failed (${failed}):\n${output}")
   endif()
   set(output "${output}" PARENT_SCOPE)
 endfunction()
@@ -47,14 +54,14 @@ set(ENV{PKG_CONFIG_LIBDIR} "")
 run(${PKG_CONFIG} --modversion statistiky)
 string(STRIP "${output}" found)
 if(NOT found STREQUAL VERSION)
-  message(FATAL_ERROR "pkg-config found statistiky ${found} in ${PC_DIR}, not ${VERSION}")
+  fail("pkg-config found statistiky ${found} in ${PC_DIR}, not ${VERSION}")
 endif()
 # The header's directory, and none of the flags that a consumer chooses for itself, such as
 # its standard; pkg-config escapes a space or a byte beyond ASCII with a backslash.
 run(${PKG_CONFIG} --cflags statistiky)
 string(STRIP "${output}" cflags)
 if(NOT cflags MATCHES "^-I([^ \\\\]|\\\\.)+$")
-  message(FATAL_ERROR "pkg-config gives the flags \"${cflags}\", not the one -I of the header's directory")
+  fail("pkg-config gives the flags \"${cflags}\", not the one -I of the header's directory")
 endif()
 file(COPY ${CONSUMER}/Makefile ${CONSUMER}/main.cpp ${CONSUMER}/mean_product.cpp ${CONSUMER}/checks.hpp
   DESTINATION ${WORK}/consumer)
