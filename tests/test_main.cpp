@@ -1,7 +1,7 @@
 // The test programs' main: GoogleTest's, which also tells a launcher that asks, by naming a
 // file in POLE_TEST_RESULT_FILE, that the program started and how it ended. Under Wine that
 // tells a start that Wine failed, or Wine failing once the program has ended, apart from
-// the program's own failure (tests/wine_run.sh).
+// the program's own failure (tests/wine/wine_run.sh).
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,8 +1,8 @@
-# Builds tests/consumer as a Make user does, in a directory of its own, with the flags that
+# Builds tests/package/consumer as a Make user does, in a directory of its own, with the flags that
 # pkg-config gives, and runs it; fails unless each step succeeds and pkg-config gives the
 # package's version:
 #   cmake -DPKG_CONFIG=<pkg-config> -DMAKE=<make> -DCXX=<compiler> -DVERSION=<version>
-#         -DCONSUMER=<tests/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
+#         -DCONSUMER=<tests/package/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
 #         [-DSOURCE=<pole's tree> -DGENERATOR=<generator> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
 # With SOURCE, pole is first installed with one of its directories absolute, as GNUInstallDirs
 # allows, and with a space and a letter that ASCII does not have: configured with a prefix

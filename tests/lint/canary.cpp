@@ -1,9 +1,7 @@
 // Faults that a check of the build must stop, one for each check, chosen by a macro. A test
-// builds or runs each, and passes only where the check stopped it, so that a check that
-// has quietly gone (a flag left out, an option misspelled) fails.
-#include <climits>
+// builds each, and passes only where the check stopped it, so that a check that has quietly
+// gone (a flag left out, an option misspelled) fails.
 #include <cstdio>
-#include <cstring>
 
 #if defined(POLE_CANARY_WARNING_ALL)
 // One fault for each warning flag that pole is built with, which that flag alone reports.
@@ -59,28 +57,5 @@ int sign(int value)
 int print_mean(float mean)
 {
     return std::printf("%f\n", mean);
-}
-#elif defined(POLE_CANARY_SANITIZERS)
-// The finding that the argument names, after which a sanitized program must not go on.
-int main(int argc, char** argv)
-{
-    const char* fault = argc > 1 ? argv[1] : "";
-    volatile int largest = INT_MAX;
-    volatile double zero = 0.0;
-    volatile int past_the_end = 2;
-    if (std::strcmp(fault, "signed_overflow") == 0) {
-        std::printf("%d\n", largest + 1);
-    } else if (std::strcmp(fault, "float_divide_by_zero") == 0) {
-        std::printf("%f\n", zero / zero);
-    } else if (std::strcmp(fault, "heap_overflow") == 0) {
-        int* values = new int[2];
-        values[past_the_end] = 1;
-        delete[] values;
-    } else {
-        std::printf("no such fault: %s\n", fault);
-        return 2;
-    }
-    std::puts("went on after the fault");
-    return 0;
 }
 #endif

@@ -5,7 +5,7 @@
 # With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must run and
 # exit with 0, POLE printing its report, and man must find pole's page in MANDIR.
 cmake_policy(VERSION 3.21...3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
 # The lists may also come separated by spaces, as no path in a prefix has one.
 string(REPLACE " " ";" FILES "${FILES}")
 string(REPLACE " " ";" PROGRAMS "${PROGRAMS}")
@@ -37,7 +37,10 @@ foreach(program IN LISTS PROGRAMS)
     message(FATAL_ERROR "${program} exited with ${status}: ${errors}")
   endif()
   if(program STREQUAL POLE AND NOT output MATCHES "^${pole_report_shape}$")
-    message(FATAL_ERROR "${program} did not print its report:\n${output}")
+    pole_shown(shape "${pole_report_shape}")
+    string(REPLACE "\n" "\n  " output "  ${output}")
+    message(FATAL_ERROR "${PREFIX}/${program} did not print a report of the shape that "
+      "${pole_report_shape_file} gives:\n  ${shape}\nIt printed:\n${output}")
   endif()
   message(STATUS "${program} ran")
 endforeach()

@@ -5,7 +5,7 @@
 # runs two words together, and a .TP without its tag loses the status.
 #   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> -P <this>
 cmake_policy(VERSION 3.21...3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
 
 execute_process(COMMAND ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
 string(REGEX MATCH "^[^\n]*" header "${report}")
@@ -49,7 +49,8 @@ string(REGEX MATCH "\n( +)\\$ pole\n(.*)" run "${examples}")
 string(REGEX REPLACE "\n${CMAKE_MATCH_1}" "\n" example "\n${CMAKE_MATCH_2}")
 string(REGEX REPLACE "^\n|\n+$" "" example "${example}")
 if(NOT "${example}\n" MATCHES "^${pole_report_shape}$")
-  list(APPEND missing "an example of a run with its report:\n${examples}")
+  pole_shown(shape "${pole_report_shape}")
+  list(APPEND missing "an example of a run with a report of the shape that ${pole_report_shape_file} gives:\n  ${shape}\n${examples}")
 endif()
 
 if(missing)

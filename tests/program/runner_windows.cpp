@@ -173,7 +173,7 @@ bool start(const std::vector<std::string>& args, const Launch& launch, const std
     const std::string current_directory = directory.string();
     // Wine fails a start with ERROR_INTERNAL_ERROR where the new process cannot map the shared
     // user data (c0000018), before the program ran at all: only that is tried again, and
-    // said where Wine's failures are noted (tests/wine_run.sh).
+    // said where Wine's failures are noted (tests/wine/wine_run.sh).
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 1; attempt <= 3; attempt++) {
         if (CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
