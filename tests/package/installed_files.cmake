@@ -2,8 +2,9 @@
 #   cmake -DPREFIX=<dir> -DFILES=<paths relative to it> [-DBUILD=<build dir> -DCONFIG=<config>]
 #         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
 #         [-DMAN=<man> -DMANDIR=<path of the manual pages>] -P <this>
-# With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must run and
-# exit with 0, POLE printing its report, and man must find pole's page in MANDIR.
+# With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must have mode
+# 755 and the other files 644; each of PROGRAMS must run and exit with 0, POLE printing its
+# report, and man must find pole's page in MANDIR.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
 # The lists may also come separated by spaces, as no path in a prefix has one.
@@ -29,6 +30,29 @@ if(missing OR unexpected)
   string(REPLACE ";" " " missing "${missing}")
   string(REPLACE ";" " " unexpected "${unexpected}")
   message(FATAL_ERROR "${PREFIX} has other files than expected:\n  missing: ${missing}\n  unexpected: ${unexpected}")
+endif()
+
+# Installed as root and tested as root, a file that no one else may read or run would pass:
+# each must have the mode that install gives it, for the users of a system-wide install.
+# CMake cannot read a file's mode, so coreutils' stat does.
+set(wrong_modes "")
+foreach(file IN LISTS FILES)
+  set(expected 644)
+  if(file IN_LIST PROGRAMS)
+    set(expected 755)
+  endif()
+  execute_process(COMMAND stat -c %a ${PREFIX}/${file} RESULT_VARIABLE failed OUTPUT_VARIABLE mode
+    ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(failed)
+    message(FATAL_ERROR "stat could not read the mode of ${PREFIX}/${file} (${failed}): ${errors}")
+  endif()
+  if(NOT mode STREQUAL expected)
+    list(APPEND wrong_modes "${file} has mode ${mode}, not ${expected}")
+  endif()
+endforeach()
+if(wrong_modes)
+  list(JOIN wrong_modes "\n  " wrong_modes)
+  message(FATAL_ERROR "In ${PREFIX}, not every user may use each file:\n  ${wrong_modes}")
 endif()
 
 foreach(program IN LISTS PROGRAMS)
