@@ -1,0 +1,43 @@
+# Fails unless the README's command without CMake, read from the README as it stands, builds a
+# program that prints a report of the shape that report_shape.cmake gives. A fresh clone has
+# only its sources, which the command finds beside it: it runs in a directory that holds
+# those at the top of the tree and nothing else, so that a main.cpp that needs something of
+# the build's, a definition or an include directory, fails here as it would for a reader.
+#   cmake -DSOURCE=<the source tree> -DWORK=<a directory, made afresh> -P <this>
+cmake_policy(VERSION 3.21...3.25)
+
+file(READ ${SOURCE}/README.md readme)
+set(heading "\n## Run it\n")
+string(FIND "${readme}" "${heading}" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${SOURCE}/README.md has no section \"${heading}\"")
+endif()
+string(LENGTH "${heading}" length)
+math(EXPR start "${start} + ${length}")
+string(SUBSTRING "${readme}" ${start} -1 section)
+# To the next section's heading, or to the end.
+string(FIND "${section}" "\n## " end)
+string(SUBSTRING "${section}" 0 ${end} section)
+string(REGEX MATCHALL "`c\\+\\+ [^`]*`" commands "${section}")
+list(LENGTH commands found)
+if(NOT found EQUAL 1)
+  message(FATAL_ERROR "The README's section \"Run it\" has ${found} commands that start with `c++ `, "
+    "not the one that builds pole without CMake:\n${section}")
+endif()
+string(REGEX REPLACE "^`|`$" "" command "${commands}")
+
+file(REMOVE_RECURSE ${WORK})
+file(GLOB sources LIST_DIRECTORIES false ${SOURCE}/*.cpp ${SOURCE}/*.hpp)
+file(COPY ${sources} DESTINATION ${WORK})
+message(STATUS "In ${WORK}: ${command}")
+execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/output
+  ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "The README's command failed (${status}), with only the sources of ${SOURCE} "
+    "at hand:\n${errors}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -DOUTPUT_FILE=${WORK}/output -P ${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "The README's command ran, but its program printed no report")
+endif()
