@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <regex>
 #include <span>
 #include <string_view>
 
@@ -51,6 +52,20 @@ int sum_of(std::span<const int> values)
     return std::accumulate(values.begin(), values.end(), 0);
 }
 
+struct Statistic {
+    const char* name; // as the documents name it in English
+    std::string line; // as the report prints it
+};
+
+// The report's lines for these values, in their order.
+std::vector<Statistic> statistics_of(const Values& values)
+{
+    return {{"minimum", formatted<minimum_format>(std::ranges::min(values))},
+            {"maximum", formatted<maximum_format>(std::ranges::max(values))},
+            {"mean", formatted<mean_format>(sum_of(values) / static_cast<double>(count))},
+            {"product", formatted<product_format>(wrapped_product(values))}};
+}
+
 // All that the program prints for these values: the one oracle of its output.
 std::string output_for(const Values& values)
 {
@@ -58,11 +73,8 @@ std::string output_for(const Values& values)
     for (int i = 0; i < count; i++) {
         text += formatted<listing_format>(i + 1, values[static_cast<std::size_t>(i)]) + std::string(newline);
     }
-    for (const std::string& report : {formatted<minimum_format>(std::ranges::min(values)),
-                                      formatted<maximum_format>(std::ranges::max(values)),
-                                      formatted<mean_format>(sum_of(values) / static_cast<double>(count)),
-                                      formatted<product_format>(wrapped_product(values))}) {
-        text += std::string(newline) + report + std::string(newline);
+    for (const Statistic& statistic : statistics_of(values)) {
+        text += std::string(newline) + statistic.line + std::string(newline);
     }
     return text;
 }
@@ -121,19 +133,55 @@ std::optional<Values> listed_values(const std::string& out)
     return values;
 }
 
+std::string document(const char* file)
+{
+    std::ifstream stream(std::string(POLE_SOURCE_DIR) + "/" + file, std::ios::binary);
+    EXPECT_TRUE(stream) << file << " does not open";
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// Prose with each run of white space, a line break among them, as one space.
+std::string prose_of(const std::string& text)
+{
+    return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+}
+
+// The number that ends a report's line.
+double number_of(const std::string& line)
+{
+    return std::stod(line.substr(line.rfind(' ') + 1));
+}
+
+// An English gloss of a sample names each statistic of the report in its order, with the
+// number that the report gives it.
+void expect_gloss_of(const Values& values, const std::string& gloss)
+{
+    const std::vector<Statistic> statistics = statistics_of(values);
+    const std::regex named(R"(the (\w+) of the array(?:'s elements)? is (-?\d+(?:\.\d+)?))");
+    std::size_t i = 0;
+    for (std::sregex_iterator it(gloss.begin(), gloss.end(), named), end; it != end; ++it, i++) {
+        ASSERT_LT(i, statistics.size()) << "the gloss names more statistics than the report has: " << gloss;
+        EXPECT_EQ((*it)[1].str(), statistics[i].name) << gloss;
+        EXPECT_EQ(std::stod((*it)[2]), number_of(statistics[i].line))
+            << (*it)[0] << ", where the report has " << statistics[i].line;
+    }
+    EXPECT_EQ(i, statistics.size()) << "the gloss does not name each statistic of the report: " << gloss;
+}
+
 // The documents' samples of a run, each as the program would print the values it lists, so
-// that a change to the report cannot leave them behind.
+// that a change to the report cannot leave them behind; the values are draws, and where an
+// English gloss follows, its numbers are the report's.
 TEST(ExpectedOutput, IsWhatTheDocumentsShow)
 {
     const struct {
         const char* file;
-        std::string_view from; // what comes just before the sample
-        std::string_view to;   // and just after it
-    } samples[] = {{"README.md", "## What it prints\n\n```\n", "```\n"},
-                   {"pole.1", ".EX\n$ \\fBpole\\fP\n", ".EE\n"}};
+        std::string_view from;  // what comes just before the sample
+        std::string_view to;    // and just after it
+        std::string_view gloss; // what starts the paragraph that glosses it, if one follows
+    } samples[] = {{"README.md", "## What it prints\n\n```\n", "```\n", "\nIn English:"},
+                   {"pole.1", ".EX\n$ \\fBpole\\fP\n", ".EE\n", ""}};
     for (const auto& sample : samples) {
-        std::ifstream stream(std::string(POLE_SOURCE_DIR) + "/" + sample.file, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        const std::string text = document(sample.file);
         const std::size_t start = text.find(sample.from);
         ASSERT_NE(start, std::string::npos) << sample.file << " has no sample of a run";
         const std::size_t begin = start + sample.from.size();
@@ -146,6 +194,70 @@ TEST(ExpectedOutput, IsWhatTheDocumentsShow)
         const std::optional<Values> values = listed_values(shown);
         ASSERT_TRUE(values) << sample.file;
         EXPECT_EQ(shown, output_for(*values)) << sample.file;
+        for (const int value : *values) {
+            EXPECT_TRUE(value >= 0 && value < bound)
+                << sample.file << " shows " << value << ", not from 0 to " << bound - 1;
+        }
+        if (!sample.gloss.empty()) {
+            const std::size_t after = end + sample.to.size();
+            ASSERT_EQ(text.compare(after, sample.gloss.size(), sample.gloss), 0)
+                << sample.file << " has no gloss just after its sample";
+            expect_gloss_of(*values, prose_of(text.substr(after, text.find("\n\n", after + 1) - after)));
+        }
+    }
+}
+
+// Numbers as the documents write them in words.
+constexpr std::array<const char*, 21> number_names = {
+    "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+static_assert(count < number_names.size(), "the documents write the count in words");
+
+// What the documents' prose says of the program, each claim as the description makes it.
+// The manual page makes every claim, the README some; every phrase of a claim's kind, in
+// either, must make it, so that a number left behind by a change shows. A list's articles
+// do not count.
+TEST(ExpectedOutput, IsWhatTheDocumentsSay)
+{
+    const std::vector<Statistic> statistics = statistics_of(Values{});
+    std::string named = "(?:the )?(?:"; // any statistic, by its name
+    std::string listed;
+    for (std::size_t i = 0; i < statistics.size(); i++) {
+        const bool last = i + 1 == statistics.size();
+        named += (i == 0 ? "" : "|") + std::string(statistics[i].name);
+        listed += (i == 0 ? "" : last ? " and " : ", ") + std::string(statistics[i].name);
+    }
+    named += ")";
+    const std::string mean = formatted<mean_format>(0.0);
+    const std::size_t point = mean.rfind('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : mean.size() - point - 1;
+    ASSERT_LT(decimals, number_names.size()) << mean;
+    const struct {
+        const char* kind;
+        std::string phrase; // any phrase of the kind, with what it claims as its first group
+        std::string claimed;
+        bool in_readme;
+    } claims[] = {
+        {"count", R"((\w+) pseudo-random)", number_names[count], true},
+        {"range", R"(from (-?\d+ to -?\d+))", "0 to " + std::to_string(bound - 1), true},
+        {"lines", R"((\d+) lines)", std::to_string(lines_of(output_for(Values{})).size()), false},
+        {"decimals", R"((\w+) decimals)", number_names[decimals], false},
+        {"order", "(" + named + "(?:, " + named + ")+,? and " + named + ")", listed, true},
+    };
+    for (const char* file : {"README.md", "pole.1"}) {
+        const std::string text = prose_of(document(file));
+        for (const auto& claim : claims) {
+            const std::regex phrase(claim.phrase);
+            bool made = false;
+            for (std::sregex_iterator it(text.begin(), text.end(), phrase), end; it != end; ++it) {
+                made = true;
+                EXPECT_EQ(std::regex_replace((*it)[1].str(), std::regex("the "), ""), claim.claimed)
+                    << file << " says \"" << (*it)[0] << "\" of the " << claim.kind;
+            }
+            EXPECT_TRUE(made || (!claim.in_readme && std::string_view(file) == "README.md"))
+                << file << " says nothing of the " << claim.kind << " (" << claim.claimed << ")";
+        }
     }
 }
 
