@@ -21,12 +21,24 @@ void tell(const char* line)
     }
 }
 
+// A failing test must fail its program, or every test would pass whatever it found. Asked to
+// by POLE_TEST_FAIL_ON_PURPOSE, the program has this test too, which fails; CTest runs each
+// program so (tests/verdict.cmake). Registered only then, it is none of the tests that CTest
+// discovers.
+class FailsWhenAskedTo : public testing::Test {
+    void TestBody() override { ADD_FAILURE() << "failed on purpose, as POLE_TEST_FAIL_ON_PURPOSE asks"; }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     tell("started\n");
     testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("POLE_TEST_FAIL_ON_PURPOSE") != nullptr) {
+        testing::RegisterTest("Verdict", "FailsWhenAskedTo", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> testing::Test* { return new FailsWhenAskedTo; });
+    }
     const int status = RUN_ALL_TESTS();
     tell(status == 0 ? "exited 0\n" : "exited 1\n");
     return status;
