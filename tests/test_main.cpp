@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -21,13 +22,13 @@ void tell(const char* line)
     }
 }
 
-// A failing test must fail its program, or every test would pass whatever it found. Asked to
-// by POLE_TEST_FAIL_ON_PURPOSE, the program has this test too, which fails; CTest runs each
-// program so (tests/verdict.cmake). Registered only then, it is none of the tests that CTest
-// discovers.
-class FailsWhenAskedTo : public testing::Test {
-    void TestBody() override { ADD_FAILURE() << "failed on purpose, as POLE_TEST_FAIL_ON_PURPOSE asks"; }
-};
+// A failing test must fail its program, or every test would pass whatever it found. CTest
+// asks each program for this test with POLE_TEST_FAIL_ON_PURPOSE (tests/verdict.cmake);
+// otherwise main leaves it out, from the tests that discovery lists too.
+TEST(Verdict, FailsWhenAskedTo)
+{
+    ADD_FAILURE() << "failed on purpose, as POLE_TEST_FAIL_ON_PURPOSE asks";
+}
 
 } // namespace
 
@@ -35,9 +36,10 @@ int main(int argc, char** argv)
 {
     tell("started\n");
     testing::InitGoogleTest(&argc, argv);
-    if (std::getenv("POLE_TEST_FAIL_ON_PURPOSE") != nullptr) {
-        testing::RegisterTest("Verdict", "FailsWhenAskedTo", nullptr, nullptr, __FILE__, __LINE__,
-                              []() -> testing::Test* { return new FailsWhenAskedTo; });
+    if (std::getenv("POLE_TEST_FAIL_ON_PURPOSE") == nullptr) {
+        std::string filter = GTEST_FLAG_GET(filter);
+        filter += filter.find('-') == std::string::npos ? "-" : ":"; // the patterns of the tests not to run
+        GTEST_FLAG_SET(filter, filter + "Verdict.FailsWhenAskedTo");
     }
     const int status = RUN_ALL_TESTS();
     tell(status == 0 ? "exited 0\n" : "exited 1\n");
