@@ -52,6 +52,49 @@ int sign(int value)
         return 1;
     }
 }
+#elif defined(POLE_CANARY_TIDY_BUGPRONE)
+// One for each other family of checks that .clang-tidy enables, each warning-free for the
+// compiler and reported by a check of that family.
+int either_way(int value)
+{
+    return value < 0 ? 1 : 1;
+}
+#elif defined(POLE_CANARY_TIDY_CERT)
+void said()
+{
+    std::fprintf(stderr, "unchecked\n");
+}
+#elif defined(POLE_CANARY_TIDY_CLANG_ANALYZER)
+int overwritten(int value)
+{
+    int result = 0;
+    result = value;
+    result = 2;
+    return result;
+}
+#elif defined(POLE_CANARY_TIDY_MISC)
+int nothing(int value)
+{
+    return value - value;
+}
+#elif defined(POLE_CANARY_TIDY_MODERNIZE)
+int* none()
+{
+    return 0;
+}
+#elif defined(POLE_CANARY_TIDY_PERFORMANCE)
+#include <cstddef>
+#include <string>
+std::size_t length(std::string text)
+{
+    return text.size();
+}
+#elif defined(POLE_CANARY_TIDY_PORTABILITY)
+#include <immintrin.h>
+__m128 added(__m128 a, __m128 b)
+{
+    return _mm_add_ps(a, b);
+}
 #elif defined(POLE_CANARY_FLOAT_MEAN)
 // A float handed to printf, whose promotion to double must not compile in pole.
 int print_mean(float mean)
