@@ -1,9 +1,10 @@
 # Fails unless a prefix holds exactly the files expected, each usable where users' tools look:
 #   cmake -DPREFIX=<dir> -DFILES=<paths relative to it> [-DBUILD=<build dir> -DCONFIG=<config>]
 #         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
-#         [-DMAN=<man> -DMANDIR=<path of the manual pages>] -P <this>
+#         [-DMAN=<man> -DMANDIR=<path of the manual pages>] [-DEMULATOR=<command>] -P <this>
 # With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must run and
-# exit with 0, POLE printing its report, and man must find pole's page in MANDIR.
+# exit with 0, through EMULATOR where one is given, POLE printing its report, and man must
+# find pole's page in MANDIR.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake)
 # The lists may also come separated by spaces, as no path in a prefix has one.
@@ -32,7 +33,7 @@ if(missing OR unexpected)
 endif()
 
 foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  execute_process(COMMAND ${EMULATOR} ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0 OR errors)
     message(FATAL_ERROR "${program} exited with ${status}: ${errors}")
   endif()
