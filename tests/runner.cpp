@@ -196,6 +196,17 @@ void add_asan_option(std::vector<std::string>& environment, const std::string& o
     }
 }
 
+// The library that fixes the clock: libfaketime, or the tests' own, which lies beside pole and
+// is named from there, since LD_PRELOAD splits its list at spaces.
+std::string clock_library()
+{
+#ifdef POLE_CLOCK_LIBRARY_BESIDE_POLE
+    return std::string("$ORIGIN/") + POLE_CLOCK_LIBRARY_BESIDE_POLE;
+#else
+    return POLE_CLOCK_LIBRARY;
+#endif
+}
+
 // The child's environment: the test's own (or none), and for a fixed second, the library
 // that fixes the clock (libfaketime, or the tests' own where it falls short) preloaded and
 // told to stop it at that second.
@@ -211,7 +222,7 @@ std::vector<std::string> environment_of(const Launch& launch)
         std::erase_if(environment, [](const std::string& variable) {
             return variable.starts_with("LD_PRELOAD=") || variable.starts_with("FAKETIME");
         });
-        environment.emplace_back(std::string("LD_PRELOAD=") + POLE_CLOCK_LIBRARY);
+        environment.emplace_back("LD_PRELOAD=" + clock_library());
         environment.emplace_back("FAKETIME_FMT=%s");
         environment.emplace_back("FAKETIME=" + std::to_string(*launch.second));
         // A sanitized program insists on being first in the list of loaded libraries.
