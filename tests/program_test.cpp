@@ -282,9 +282,10 @@ bool any(std::span<const int> /*unused*/)
 }
 
 // 2038-01-19 03:14:08 UTC, the first second past a signed 32-bit time_t, and 2106-02-07
-// 06:28:16 UTC, the first past an unsigned one, whose seed is 0 again.
+// 06:28:17 UTC, the second after the first past an unsigned one, whose seed is 0 again: glibc
+// seeds 0 as it seeds 1, which would let a clock one second late pass.
 constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
-constexpr std::int64_t past_uint32 = std::int64_t{1} << 32;
+constexpr std::int64_t past_uint32 = (std::int64_t{1} << 32) + 1;
 
 // clang-format off
 constexpr Property pinned_properties[] = {
@@ -301,7 +302,7 @@ constexpr Property pinned_properties[] = {
         const int hundredths = sum_of(x) * 100 / count % 100;
         return !has_zero(x) && hundredths % 10 != 0 && hundredths / 10 != 0; }, search_from},
     {"first_past_int32",  any, past_int32},
-    {"first_past_uint32", any, past_uint32},
+    {"past_uint32",       any, past_uint32},
 };
 // clang-format on
 
