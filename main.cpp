@@ -1,3 +1,17 @@
+// A 32-bit glibc gives time_t 64 bits only when asked, and past 2038-01-19 03:14:07 UTC its
+// 32-bit time() fails with -1: every run would then draw the same array. glibc 2.34 and newer
+// take _TIME_BITS only beside a 64-bit off_t, and other C libraries ignore both; Windows
+// C runtimes have their own switch, and a 64-bit time_t already. A build that sets either
+// itself keeps its own choice.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's own names
+#if !defined(_WIN32) && !defined(_TIME_BITS) && (!defined(_FILE_OFFSET_BITS) || _FILE_OFFSET_BITS == 64)
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+#define _TIME_BITS 64
+#endif
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -1,17 +1,10 @@
 # Fails unless a test program, asked to fail its test Verdict.FailsWhenAskedTo (test_main.cpp),
 # ends with GoogleTest's status for a failure, 1, and names that test as failed.
-#   cmake -P <this> -- [<the emulator that runs it>...] <test program>
+#   cmake -DPROGRAM=<test program> [-DEMULATOR=<the command that runs it>] -P <this>
+# The emulator's command comes as a list, since cmake would take its options, such as
+# qemu-user's -L, for its own.
 cmake_policy(VERSION 3.21...3.25)
-set(command "")
-set(after_options FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(after_options)
-    list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(after_options TRUE)
-  endif()
-endforeach()
+set(command ${EMULATOR} ${PROGRAM})
 
 set(ENV{POLE_TEST_FAIL_ON_PURPOSE} 1)
 execute_process(COMMAND ${command} --gtest_filter=Verdict.FailsWhenAskedTo RESULT_VARIABLE status

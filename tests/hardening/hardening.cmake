@@ -1,7 +1,9 @@
 # Fails unless the program FILE has every property of a hardened build, and names each one
 # it lacks: cmake -DFORMAT=ELF|PE -DOBJDUMP=<objdump> [-DREADELF=<readelf>] -DFILE=<program>
-# [-DFORTIFIED=ON] -P <this>. FORTIFIED asks for printf's checking variant, which only some
-# compilers can give.
+# [-DFORTIFIED=ON] [-DOBJECT=<main.cpp's object> -DOBJECT_NOTE=<text>] -P <this>. FORTIFIED
+# asks for printf's checking variant, which only some compilers can give. OBJECT_NOTE is what
+# readelf -n must show of the object: a property that the program would show only where every
+# object linked into it has it, which the C library's start files may not.
 function(run variable)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output RESULT_VARIABLE failed)
   if(failed)
@@ -27,6 +29,13 @@ if(FORMAT STREQUAL "ELF")
   expect("${headers}" "\n *GNU_STACK +[^\n]* RW +0x[0-9a-f]+\n" "a stack that is not executable (GNU_STACK RW)")
   if(FORTIFIED)
     expect("${headers}" " __printf_chk" "printf checked by the C library (__printf_chk)")
+  endif()
+  if(OBJECT_NOTE)
+    run(notes ${READELF} -W --notes ${OBJECT})
+    string(FIND "${notes}" "${OBJECT_NOTE}" at)
+    if(at EQUAL -1)
+      list(APPEND missing "\"${OBJECT_NOTE}\" in the notes of ${OBJECT}")
+    endif()
   endif()
 elseif(FORMAT STREQUAL "PE")
   run(headers ${OBJDUMP} -p ${FILE})

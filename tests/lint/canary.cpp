@@ -42,6 +42,12 @@ int printed(const char* format)
 {
     return std::printf(format, 1);
 }
+#elif defined(POLE_CANARY_FORTIFY_LEVEL)
+// Stops the build with an error that names the level at which glibc fortifies code compiled
+// with pole's flags, as it has taken _FORTIFY_SOURCE: FortifyLevel<3>, say, or <0> for none.
+template <int level>
+struct FortifyLevel;
+FortifyLevel<__USE_FORTIFY_LEVEL> fortify_level;
 #elif defined(POLE_CANARY_TIDY)
 // Warning-free for the compiler; clang-tidy's readability-else-after-return reports it.
 int sign(int value)

@@ -3,13 +3,13 @@
 # prints them, each exit status as a tag with its meaning, and an example that has the shape
 # of a report. Markup that lints clean can still read wrong: an unescaped space inside .RB
 # runs two words together, and a .TP without its tag loses the status.
-#   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> -P <this>
+#   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> [-DEMULATOR=<its command>] -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
 
-execute_process(COMMAND ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
 string(REGEX MATCH "^[^\n]*" header "${report}")
-execute_process(COMMAND ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE failed)
+execute_process(COMMAND ${EMULATOR} ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE failed)
 # The message without the system's reason, which follows its last ": ".
 string(REGEX MATCH "^.*: " message_start "${message}")
 if(NOT status EQUAL 0 OR NOT header OR failed EQUAL 0 OR NOT message_start)

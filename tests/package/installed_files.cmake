@@ -1,10 +1,10 @@
 # Fails unless a prefix holds exactly the files expected, each usable where users' tools look:
 #   cmake -DPREFIX=<dir> -DFILES=<paths relative to it> [-DBUILD=<build dir> -DCONFIG=<config>]
 #         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
-#         [-DMAN=<man> -DMANDIR=<path of the manual pages>] -P <this>
+#         [-DMAN=<man> -DMANDIR=<path of the manual pages>] [-DEMULATOR=<command>] -P <this>
 # With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must have mode
-# 755 and the other files 644; each of PROGRAMS must run and exit with 0, POLE printing its
-# report, and man must find pole's page in MANDIR.
+# 755 and the other files 644; each of PROGRAMS must run and exit with 0, through EMULATOR
+# where one is given, POLE printing its report, and man must find pole's page in MANDIR.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
 # The lists may also come separated by spaces, as no path in a prefix has one.
@@ -56,7 +56,7 @@ if(wrong_modes)
 endif()
 
 foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  execute_process(COMMAND ${EMULATOR} ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0 OR errors)
     message(FATAL_ERROR "${program} exited with ${status}: ${errors}")
   endif()

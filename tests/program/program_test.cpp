@@ -11,6 +11,7 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +81,9 @@ std::string output_for(const Values& values)
 }
 
 // What the program draws when its clock reads this second, by this C library's generator.
-Values draws_of(std::time_t second)
+// The second has 64 bits wherever the program runs, past 2038 and past 2106 too, and the seed
+// is what remains of it in an unsigned.
+Values draws_of(std::int64_t second)
 {
     std::srand(static_cast<unsigned>(second));
     Values draws{};
@@ -332,12 +335,20 @@ TEST(Program, PrintsTheDrawsOfTheSecondItRanInAndTheirStatistics)
 // Draws that expose a fault most seconds hide: a scan that skips an end of the array, a
 // product or sum over too few elements, a constant minimum, a mean cut short. The test finds
 // a second that draws them, with the same srand and rand that the program calls, so the
-// table holds whatever the C library.
+// table holds whatever the C library. Beside them, seconds that a 32-bit time_t cannot hold,
+// where a program that read its clock in 32 bits would draw one array for all of them.
 struct Property {
     const char* name;
     bool (*holds)(std::span<const int>);
+    std::int64_t from; // the first second to look at
     friend std::ostream& operator<<(std::ostream& os, const Property& p) { return os << p.name; }
 };
+
+// For the program described above, each property comes within about a hundred seconds from
+// here, with glibc's generator and with the Windows C runtime's: a thousand times that fails
+// only where one cannot occur.
+constexpr std::int64_t search_from = 1780000000; // 2026-05-28
+constexpr std::int64_t search_span = 100'000;
 
 bool has_zero(std::span<const int> x)
 {
@@ -354,39 +365,47 @@ std::span<const int> all_but_first(std::span<const int> x)
     return x.subspan(1);
 }
 
+bool any(std::span<const int> /*unused*/)
+{
+    return true;
+}
+
+// 2038-01-19 03:14:08 UTC, the first second past a signed 32-bit time_t, and 2106-02-07
+// 06:28:17 UTC, the second after the first past an unsigned one, whose seed is 0 again: glibc
+// seeds 0 as it seeds 1, which would let a clock one second late pass.
+constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
+constexpr std::int64_t past_uint32 = (std::int64_t{1} << 32) + 1;
+
 // clang-format off
 constexpr Property pinned_properties[] = {
     {"minimum_only_last", [](std::span<const int> x) {
-        return !has_zero(x) && x.back() < std::ranges::min(all_but_last(x)); }},
+        return !has_zero(x) && x.back() < std::ranges::min(all_but_last(x)); }, search_from},
     {"maximum_only_first", [](std::span<const int> x) {
-        return x.front() > std::ranges::max(all_but_first(x)); }},
+        return x.front() > std::ranges::max(all_but_first(x)); }, search_from},
     {"zero_drawn_only_last", [](std::span<const int> x) {
-        return x.back() == 0 && !has_zero(all_but_last(x)); }},
+        return x.back() == 0 && !has_zero(all_but_last(x)); }, search_from},
     {"no_zero_product_wraps_negative", [](std::span<const int> x) {
-        return !has_zero(x) && wrapped_product(x) < 0 && wrapped_product(all_but_last(x)) != wrapped_product(x); }},
+        return !has_zero(x) && wrapped_product(x) < 0 && wrapped_product(all_but_last(x)) != wrapped_product(x); },
+        search_from},
     {"mean_with_two_nonzero_decimals", [](std::span<const int> x) {
         const int hundredths = sum_of(x) * 100 / count % 100;
-        return !has_zero(x) && hundredths % 10 != 0 && hundredths / 10 != 0; }},
+        return !has_zero(x) && hundredths % 10 != 0 && hundredths / 10 != 0; }, search_from},
+    {"first_past_int32",  any, past_int32},
+    {"past_uint32",       any, past_uint32},
 };
 // clang-format on
-
-// For the program described above, each property comes within about a hundred seconds from
-// here, with glibc's generator and with the Windows C runtime's: a thousand times that fails
-// only where one cannot occur.
-constexpr std::time_t search_from = 1780000000; // 2026-05-28
-constexpr std::time_t search_span = 100'000;
 
 class ProgramAtSecond : public testing::TestWithParam<Property> {};
 
 TEST_P(ProgramAtSecond, PrintsExactlyTheDrawsOfThatSecondAndTheirStatistics)
 {
     const Property& property = GetParam();
-    std::time_t second = search_from;
-    while (second < search_from + search_span && !property.holds(draws_of(second))) {
+    std::int64_t second = property.from;
+    while (second < property.from + search_span && !property.holds(draws_of(second))) {
         second++;
     }
-    ASSERT_LT(second, search_from + search_span)
-        << "no second from " << search_from << " on draws " << property.name << ": can " << count
+    ASSERT_LT(second, property.from + search_span)
+        << "no second from " << property.from << " on draws " << property.name << ": can " << count
         << " values from 0 to " << bound - 1 << " have it?";
     SCOPED_TRACE("at second " + std::to_string(second));
     Launch launch;

@@ -196,8 +196,20 @@ void add_asan_option(std::vector<std::string>& environment, const std::string& o
     }
 }
 
-// The child's environment: the test's own (or none), and for a fixed second, libfaketime
-// preloaded and told to stop the clock at that second.
+// The library that fixes the clock: libfaketime, or the tests' own, which lies beside pole and
+// is named from there, since LD_PRELOAD splits its list at spaces.
+std::string clock_library()
+{
+#ifdef POLE_CLOCK_LIBRARY_BESIDE_POLE
+    return std::string("$ORIGIN/") + POLE_CLOCK_LIBRARY_BESIDE_POLE;
+#else
+    return POLE_CLOCK_LIBRARY;
+#endif
+}
+
+// The child's environment: the test's own (or none), and for a fixed second, the library
+// that fixes the clock (libfaketime, or the tests' own where it falls short) preloaded and
+// told to stop it at that second.
 std::vector<std::string> environment_of(const Launch& launch)
 {
     std::vector<std::string> environment;
@@ -210,7 +222,7 @@ std::vector<std::string> environment_of(const Launch& launch)
         std::erase_if(environment, [](const std::string& variable) {
             return variable.starts_with("LD_PRELOAD=") || variable.starts_with("FAKETIME");
         });
-        environment.emplace_back(std::string("LD_PRELOAD=") + POLE_FAKETIME);
+        environment.emplace_back("LD_PRELOAD=" + clock_library());
         environment.emplace_back("FAKETIME_FMT=%s");
         environment.emplace_back("FAKETIME=" + std::to_string(*launch.second));
         // A sanitized program insists on being first in the list of loaded libraries.
@@ -222,6 +234,20 @@ std::vector<std::string> environment_of(const Launch& launch)
     }
     override_variables(environment, launch.environment);
     return environment;
+}
+
+// Takes LD_PRELOAD out of the environment, for a command that must give it to the program
+// alone.
+std::optional<std::string> take_preload(std::vector<std::string>& environment)
+{
+    const auto preload = std::ranges::find_if(
+        environment, [](const std::string& variable) { return variable.starts_with("LD_PRELOAD="); });
+    if (preload == environment.end()) {
+        return std::nullopt;
+    }
+    std::string variable = std::move(*preload);
+    environment.erase(preload);
+    return variable;
 }
 
 std::vector<char*> pointers_to(std::vector<std::string>& strings)
@@ -336,6 +362,21 @@ Result run(const Launch& launch)
     }
 
     std::vector<std::string> environment = environment_of(launch);
+    // The build's program runs through the emulator where there is one (none where this
+    // machine runs it itself), and only the emulated program may load the library preloaded
+    // into it: the emulator's own loader would refuse a library of another processor on stderr.
+    std::vector<std::string> program;
+    if (launch.path == POLE_PATH) {
+        program = POLE_EMULATOR;
+    }
+    if (!program.empty()) {
+        if (std::optional<std::string> preload = take_preload(environment)) {
+            program.insert(program.end(), {POLE_EMULATOR_VARIABLE_OPTION, std::move(*preload)});
+        }
+    }
+    program.push_back(launch.path);
+    program.insert(program.end(), launch.args.begin(), launch.args.end());
+
     std::vector<std::string> args;
     if (launch.output == Output::file_size_limit) {
         // The limit that `ulimit -f` sets for any command, then the program in its place.
@@ -348,16 +389,12 @@ Result run(const Launch& launch)
         args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO"});
         // A library preloaded into the program is for the program alone: strace may be
         // built for another architecture, whose loader would complain on stderr.
-        const auto preload = std::ranges::find_if(
-            environment, [](const std::string& variable) { return variable.starts_with("LD_PRELOAD="); });
-        if (preload != environment.end()) {
-            args.insert(args.end(), {"-E", *preload});
-            environment.erase(preload);
+        if (std::optional<std::string> preload = take_preload(environment)) {
+            args.insert(args.end(), {"-E", std::move(*preload)});
         }
         args.emplace_back("--");
     }
-    args.push_back(launch.path);
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    args.insert(args.end(), program.begin(), program.end());
     std::vector<char*> argv = pointers_to(args);
     std::vector<char*> envp = pointers_to(environment);
 

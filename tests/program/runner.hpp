@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
-#include <ctime>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,7 +36,7 @@ struct Launch {
     bool empty_environment = false;
     std::vector<std::string> environment{}; // NAME=value, each in place of any NAME it had
     bool signal_ignored = false;            // the signal that the output may raise: SIGPIPE or SIGXFSZ
-    std::optional<std::time_t> second{};    // the clock stands still at this second
+    std::optional<std::int64_t> second{};   // the clock stands still at this second
     std::string path = POLE_PATH;
     std::chrono::milliseconds deadline{5000};
 };

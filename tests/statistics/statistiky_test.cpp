@@ -126,6 +126,13 @@ TEST(Statistics, EmptyView)
 {
     EXPECT_TRUE(std::isnan(prumer(nullptr, 0)));
     EXPECT_EQ(soucin(nullptr, 0), 1);
+}
+
+TEST(Statistics, MinimumAndMaximumOfAnEmptyViewAssert)
+{
+#ifdef POLE_NO_DEATH_TESTS
+    GTEST_SKIP() << POLE_NO_DEATH_TESTS;
+#endif
     const int a[] = {3};
     // The C library's own words for a failed assertion, whichever way it is written.
     EXPECT_DEATH(minimum(a, 0), "Assertion");
