@@ -236,6 +236,11 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
     const std::size_t point = mean.rfind('.');
     const std::size_t decimals = point == std::string::npos ? 0 : mean.size() - point - 1;
     ASSERT_LT(decimals, number_names.size()) << mean;
+    const std::string first_listed = lines_of(output_for(Values{}))[1];
+    int first_position = 0;
+    int first_value = 0;
+    // NOLINTNEXTLINE(cert-err34-c): the oracle's own line, which scans
+    ASSERT_EQ(std::sscanf(first_listed.c_str(), listing_format, &first_position, &first_value), 2);
     const struct {
         const char* kind;
         std::string phrase; // any phrase of the kind, with what it claims as its first group
@@ -243,7 +248,10 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
         bool in_readme;
     } claims[] = {
         {"count", R"((\w+) pseudo-random)", number_names[count], true},
-        {"range", R"(from (-?\d+ to -?\d+))", "0 to " + std::to_string(bound - 1), true},
+        // Of the values, where the numbering does not come first.
+        {"range", R"((?:(?!numbered )\b\w+ |^)from (-?\d+ to -?\d+))", "0 to " + std::to_string(bound - 1),
+         true},
+        {"numbering", R"(numbered from (-?\d+))", std::to_string(first_position), true},
         {"lines", R"((\d+) lines)", std::to_string(lines_of(output_for(Values{})).size()), false},
         {"decimals", R"((\w+) decimals)", number_names[decimals], false},
         {"order", "(" + named + "(?:, " + named + ")+,? and " + named + ")", listed, true},
