@@ -5,7 +5,7 @@
 # runs two words together, and a .TP without its tag loses the status.
 #   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> [-DEMULATOR=<its command>] -P <this>
 cmake_policy(VERSION 3.21...3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
 
 execute_process(COMMAND ${EMULATOR} ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
 string(REGEX MATCH "^[^\n]*" header "${report}")

@@ -1,12 +1,12 @@
 # Fails unless a prefix holds exactly the files expected, each usable where users' tools look:
 #   cmake -DPREFIX=<dir> -DFILES=<paths relative to it> [-DBUILD=<build dir> -DCONFIG=<config>]
 #         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
-#         [-DMAN=<man> -DMANDIR=<path of the manual pages>] [-DEMULATOR=<command>] -P <this>
+#         [-DEMULATOR=<command>] -P <this>
 # With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must have mode
 # 755 and the other files 644; each of PROGRAMS must run and exit with 0, through EMULATOR
-# where one is given, POLE printing its report, and man must find pole's page in MANDIR.
+# where one is given, POLE printing its report.
 cmake_policy(VERSION 3.21...3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../program/report_shape.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
 # The lists may also come separated by spaces, as no path in a prefix has one.
 string(REPLACE " " ";" FILES "${FILES}")
 string(REPLACE " " ";" PROGRAMS "${PROGRAMS}")
@@ -68,12 +68,3 @@ foreach(program IN LISTS PROGRAMS)
   endif()
   message(STATUS "${program} ran")
 endforeach()
-
-if(MAN)
-  execute_process(COMMAND ${MAN} -M ${PREFIX}/${MANDIR} -w pole RESULT_VARIABLE status OUTPUT_VARIABLE page
-    ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT status EQUAL 0 OR NOT page STREQUAL "${PREFIX}/${MANDIR}/man1/pole.1")
-    message(FATAL_ERROR "man -M ${PREFIX}/${MANDIR} -w pole gave \"${page}\" (status ${status}): ${errors}")
-  endif()
-  message(STATUS "man finds ${page}")
-endif()

@@ -1,5 +1,5 @@
 # Fails unless the README's command without CMake, read from the README as it stands, builds a
-# program that prints a report of the shape that report_shape.cmake gives. A fresh clone has
+# program that prints a report of the shape that tests/report_shape.cmake gives. A fresh clone has
 # only its sources, which the command finds beside it: it runs in a directory that holds
 # those at the top of the tree and nothing else, so that a main.cpp that needs something of
 # the build's, a definition or an include directory, fails here as it would for a reader.
@@ -31,13 +31,6 @@ file(GLOB sources LIST_DIRECTORIES false ${SOURCE}/*.cpp ${SOURCE}/*.hpp)
 file(COPY ${sources} DESTINATION ${WORK})
 message(STATUS "In ${WORK}: ${command}")
 execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/output
-  ERROR_VARIABLE errors RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "The README's command failed (${status}), with only the sources of ${SOURCE} "
-    "at hand:\n${errors}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -DOUTPUT_FILE=${WORK}/output -P ${CMAKE_CURRENT_LIST_DIR}/report_shape.cmake
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "The README's command ran, but its program printed no report")
-endif()
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} -DOUTPUT_FILE=${WORK}/output -P ${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake
+  COMMAND_ERROR_IS_FATAL ANY)

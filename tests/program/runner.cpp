@@ -266,7 +266,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
 std::optional<std::string> unsupported(const Launch& launch)
 {
     if (launch.output == Output::file_whose_close_fails && std::string_view(POLE_STRACE).empty()) {
-        return "strace, which makes the close fail, was not found (Debian package: strace)";
+        return POLE_STRACE_LACKING; // strace makes the close fail
     }
     return std::nullopt;
 }

@@ -1,21 +1,14 @@
 # The shape of pole's report, whatever its numbers and however many of each there are: the
 # header, the listing, and the report lines, each after an empty line. The program's tests
 # check the report exactly; this tells a run that printed one from a run that did not. The
-# header is the one that description.hpp, beside this file, gives the program's tests.
+# header is the one that program/description.hpp gives the program's tests.
 #   cmake -DOUTPUT_FILE=<file> -P <this> fails unless the file ends with such a report;
 #   include(<this>) only sets pole_report_shape, a regular expression, and
-#   pole_report_shape_file, this file's path, and defines
-#   pole_shown(<variable> <text>), which spells out the text's line breaks and tabs as \n,
-#   \r and \t, so that a pattern in a message reads as it is written.
-function(pole_shown variable text)
-  string(REPLACE "\n" "\\n" text "${text}")
-  string(REPLACE "\r" "\\r" text "${text}")
-  string(REPLACE "\t" "\\t" text "${text}")
-  set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
+#   pole_report_shape_file, this file's path, with the helpers of scripts.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/scripts.cmake)
 
 set(pole_report_shape_file ${CMAKE_CURRENT_LIST_FILE})
-set(pole_description ${CMAKE_CURRENT_LIST_DIR}/description.hpp)
+set(pole_description ${CMAKE_CURRENT_LIST_DIR}/program/description.hpp)
 set(header_definition "^constexpr char header\\[\\] = \"([^\"\\\\]*)\"")
 file(STRINGS ${pole_description} header REGEX "${header_definition}")
 list(LENGTH header definitions)

@@ -1,0 +1,88 @@
+# Fails unless the README's run, install and uninstall commands, read from the README as it
+# stands and run as written, in a copy of the tree and with a home of this test's own whose
+# path has a space and a letter that ASCII does not have, do what the README says: the run
+# command configures the optimized program, hardened by default, as its own hardening test
+# finds it, and prints a report; the install command installs into ~/.local every file that
+# it lists; the uninstall command removes each of them again. The build's toolchain comes
+# from the environment that CMake reads on a first configure, so that the commands stay as
+# written.
+#   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -DGENERATOR=<generator>
+#         -DCOMPILER=<c++ compiler> [-DFLAGS=<its flags>] [-DTOOLCHAIN_FILE=<file>] -P <this>
+cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
+
+pole_readme_commands(run "Run it" ${SOURCE}/README.md)
+pole_readme_commands(install "Install and uninstall" ${SOURCE}/README.md)
+list(LENGTH install lines)
+if(NOT lines EQUAL 2)
+  message(FATAL_ERROR "The README's section \"Install and uninstall\" has ${lines} lines of commands, not "
+    "the install command and the uninstall command:\n${install}")
+endif()
+list(GET install 1 uninstall)
+list(GET install 0 install)
+
+set(tree ${WORK}/tree)
+pole_copy_sources(${SOURCE} ${tree})
+set(home "${WORK}/home dir-č")
+file(MAKE_DIRECTORY ${home})
+set(ENV{HOME} ${home})
+set(ENV{CMAKE_GENERATOR} ${GENERATOR})
+set(ENV{CXX} ${COMPILER})
+set(ENV{CXXFLAGS} "${FLAGS}")
+if(TOOLCHAIN_FILE)
+  set(ENV{CMAKE_TOOLCHAIN_FILE} ${TOOLCHAIN_FILE})
+endif()
+# What a user's environment may hold besides, which would choose for the commands.
+foreach(variable IN ITEMS CMAKE_BUILD_TYPE CMAKE_CONFIGURATION_TYPES CMAKE_INSTALL_PREFIX DESTDIR)
+  unset(ENV{${variable}})
+endforeach()
+
+foreach(command IN LISTS run)
+  message(STATUS "The README's run command: ${command}")
+  execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${tree} OUTPUT_VARIABLE output
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+if(NOT output MATCHES "(^|\n)${pole_report_shape}$")
+  pole_shown(shape "${pole_report_shape}")
+  message(FATAL_ERROR "The README's run command does not end with a report of the shape that "
+    "${pole_report_shape_file} gives:\n  ${shape}\nIt printed:\n${output}")
+endif()
+
+# The defaults of a plain configure: a multi-config generator builds what it is told.
+set(expected "POLE_HARDENING:BOOL=ON")
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+file(STRINGS ${tree}/build/CMakeCache.txt cached REGEX "^CMAKE_CONFIGURATION_TYPES:")
+if(NOT cached)
+  list(APPEND expected "CMAKE_BUILD_TYPE:STRING=Release")
+endif()
+file(STRINGS ${tree}/build/CMakeCache.txt cached REGEX "^(CMAKE_BUILD_TYPE|POLE_HARDENING):")
+foreach(setting IN LISTS expected)
+  if(NOT setting IN_LIST cached)
+    list(JOIN cached ", " cached)
+    message(FATAL_ERROR "The README's run command should configure ${setting}, but configured: ${cached}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${tree}/build -C Release -R "^hardening[.]pole$"
+  --no-tests=error --output-on-failure COMMAND_ERROR_IS_FATAL ANY)
+
+message(STATUS "The README's install command: ${install}")
+execute_process(COMMAND sh -c "${install}" WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
+file(STRINGS ${tree}/build/install_manifest.txt installed ENCODING UTF-8)
+if(NOT "${home}/.local/bin/pole" IN_LIST installed)
+  message(FATAL_ERROR "The README's install command did not install ~/.local/bin/pole, but:\n${installed}")
+endif()
+foreach(file IN LISTS installed)
+  string(FIND "${file}" "${home}/.local/" at)
+  if(NOT EXISTS ${file} OR NOT at EQUAL 0)
+    message(FATAL_ERROR "The README's install command lists ${file}, which is not in ~/.local")
+  endif()
+endforeach()
+
+message(STATUS "The README's uninstall command: ${uninstall}")
+execute_process(COMMAND sh -c "${uninstall}" WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB_RECURSE left LIST_DIRECTORIES false ${home}/*)
+if(left)
+  list(JOIN left "\n  " left)
+  message(FATAL_ERROR "The README's uninstall command left files behind:\n  ${left}")
+endif()
+file(REMOVE_RECURSE ${WORK})

@@ -1,0 +1,59 @@
+# What the tests' scripts share, for include() by a script that runs as cmake -P:
+#   pole_shown(<variable> <text>) spells out the text's line breaks and tabs as \n, \r and \t,
+#     so that a pattern in a message reads as it is written;
+#   pole_collapsed(<variable> <text>) gives the text with each run of white space as one
+#     space: CMake and other tools wrap their messages at a column, and a path of another
+#     length moves the break;
+#   pole_readme_commands(<variable> <section> <readme>) gives the lines of the section's
+#     shell blocks in README.md, as a user copies them;
+#   pole_copy_sources(<tree> <destination>) copies what a fresh clone has of the tree, but
+#     none of the builds that may lie within it.
+cmake_policy(VERSION 3.21...3.25)
+
+function(pole_shown variable text)
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\r" "\\r" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(pole_collapsed variable text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(pole_readme_commands variable section readme)
+  file(STRINGS ${readme} lines ENCODING UTF-8)
+  set(commands "")
+  set(inside FALSE)
+  set(block FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ")
+      set(block FALSE)
+      set(inside FALSE)
+      if(line STREQUAL "## ${section}")
+        set(inside TRUE)
+      endif()
+    elseif(inside AND line MATCHES "^```")
+      if(block)
+        set(block FALSE)
+      elseif(line STREQUAL "```sh")
+        set(block TRUE)
+      endif()
+    elseif(block)
+      list(APPEND commands "${line}")
+    endif()
+  endforeach()
+  if(NOT commands)
+    message(FATAL_ERROR "${readme} has no ```sh block in its section \"${section}\"")
+  endif()
+  set(${variable} "${commands}" PARENT_SCOPE)
+endfunction()
+
+# The top of the tree only at its own level, where a build's directory may lie too, and the
+# folders of sources below it.
+function(pole_copy_sources tree destination)
+  file(REMOVE_RECURSE ${destination})
+  file(GLOB files LIST_DIRECTORIES false ${tree}/* ${tree}/.clang-*)
+  file(COPY ${files} ${tree}/cmake ${tree}/tests ${tree}/bench DESTINATION ${destination})
+endfunction()
