@@ -18,8 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # depends on a user's ~/.wine or on another build. Wine's own messages would mix with the
 # output under test.
 find_program(POLE_WINE NAMES wine64 wine PATHS /usr/lib/wine DOC "Wine, to run the Windows programs")
-# The server itself, not Debian's wineserver script, which would make it quit 3 seconds
-# after its last program.
+# The server itself, so that the tests' options are its only ones: Debian's wineserver
+# script puts -p0 ahead of them, which the -p that starts the tests' session overrides.
 find_program(POLE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
   DOC "Wine's server, which the tests keep running from their first to their last")
 if(POLE_WINE)

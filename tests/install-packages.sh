@@ -4,7 +4,8 @@
 # are there, and refreshes the package lists only when apt-get cannot install without it.
 set -eu
 
-# GoogleTest and libfaketime for every test; the others each for one group of them.
+# GoogleTest and libfaketime for every test; man-db and binutils each for two groups of them,
+# the others each for one.
 needed="libgtest-dev libfaketime locales strace pkgconf make man-db binutils valgrind mandoc groff-base clang-format"
 missing=
 for package in $needed "$@"; do
