@@ -48,6 +48,13 @@ if(NOT output MATCHES "(^|\n)${pole_report_shape}$")
     "${pole_report_shape_file} gives:\n  ${shape}\nIt printed:\n${output}")
 endif()
 
+# What it builds is the program alone, where the README says.
+execute_process(COMMAND find . -type f -perm -u+x ! -name "*.sh" ! -path "*/CMakeFiles/*"
+  WORKING_DIRECTORY ${tree}/build OUTPUT_VARIABLE programs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT programs STREQUAL "./bin/pole")
+  message(FATAL_ERROR "The README's run command built other programs than build/bin/pole: ${programs}")
+endif()
+
 # The defaults of a plain configure: a multi-config generator builds what it is told.
 set(expected "POLE_HARDENING:BOOL=ON")
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
