@@ -93,6 +93,11 @@ Values draws_of(std::int64_t second)
     return draws;
 }
 
+// Said with each comparison of an output with output_for, whose failure points only at lines
+// of this file: what to change where the program's report changes is the description.
+constexpr char described[] =
+    "what the tests expect follows from their description of the program, tests/program/description.hpp";
+
 // The description's own examples, so that a slip in it cannot pass by agreeing with the
 // same slip in the program.
 TEST(ExpectedOutput, ListsInTheColumnsThatTheExamplesShow)
@@ -129,7 +134,7 @@ std::optional<Values> listed_values(const std::string& out)
         // NOLINTNEXTLINE(cert-err34-c): a line that does not scan is reported here
         if (i + 1 >= lines.size() ||
             std::sscanf(lines[i + 1].c_str(), listing_format, &position, &values[i]) != 2) {
-            ADD_FAILURE() << "line " << i + 2 << " does not list a value:\n" << out;
+            ADD_FAILURE() << "line " << i + 2 << " does not list a value (" << described << "):\n" << out;
             return std::nullopt;
         }
     }
@@ -196,7 +201,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsShow)
         }
         const std::optional<Values> values = listed_values(shown);
         ASSERT_TRUE(values) << sample.file;
-        EXPECT_EQ(shown, output_for(*values)) << sample.file;
+        EXPECT_EQ(shown, output_for(*values)) << sample.file << ": " << described;
         for (const int value : *values) {
             EXPECT_TRUE(value >= 0 && value < bound)
                 << sample.file << " shows " << value << ", not from 0 to " << bound - 1;
@@ -282,7 +287,7 @@ TEST(Program, ListsValuesFrom0BelowTheBoundAndReportsTheirStatistics)
     for (const int value : *values) {
         EXPECT_TRUE(value >= 0 && value < bound) << value << " is not from 0 to " << bound - 1;
     }
-    EXPECT_EQ(result.out, output_for(*values));
+    EXPECT_EQ(result.out, output_for(*values)) << described;
 }
 
 struct Timed {
@@ -337,7 +342,7 @@ TEST(Program, PrintsTheDrawsOfTheSecondItRanInAndTheirStatistics)
     }
     const std::optional<Timed> timed = within_one_second({Launch{}});
     ASSERT_TRUE(timed);
-    EXPECT_EQ(timed->results[0].out, output_for(draws_of(timed->second)));
+    EXPECT_EQ(timed->results[0].out, output_for(draws_of(timed->second))) << described;
 }
 
 // Draws that expose a fault most seconds hide: a scan that skips an end of the array, a
@@ -419,7 +424,7 @@ TEST_P(ProgramAtSecond, PrintsExactlyTheDrawsOfThatSecondAndTheirStatistics)
     Launch launch;
     launch.second = second;
     const Result result = run(launch);
-    EXPECT_EQ(result.out, output_for(draws_of(second)));
+    EXPECT_EQ(result.out, output_for(draws_of(second))) << described;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -446,7 +451,7 @@ TEST_P(ProgramVariant, PrintsTheDrawsOfTheSecondItRanIn)
     const std::optional<Timed> timed = within_one_second({launch});
     ASSERT_TRUE(timed);
     const Result& result = timed->results[0];
-    EXPECT_EQ(result.out, output_for(draws_of(timed->second)));
+    EXPECT_EQ(result.out, output_for(draws_of(timed->second))) << described;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -492,7 +497,7 @@ TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
                               std::strerror(failure.error) + std::string(newline));
     // The whole report in the file shows that the writes themselves succeeded.
     if (into_file) {
-        EXPECT_EQ(result.out, output_for(draws_of(search_from)));
+        EXPECT_EQ(result.out, output_for(draws_of(search_from))) << described;
     }
 }
 
@@ -529,7 +534,7 @@ TEST(Program, WritesItsWholeReportInOneWrite)
     }
     const Result result = run(launch);
     EXPECT_EQ(result.records, 1U);
-    EXPECT_EQ(result.out, output_for(draws_of(search_from)));
+    EXPECT_EQ(result.out, output_for(draws_of(search_from))) << described;
     EXPECT_EQ(result.status, 0);
 }
 
