@@ -1,6 +1,7 @@
 # Fails unless the manual page, as groff renders it for a terminal, says what the program says
 # in the program's own words: its header and its error message quoted as the built program
-# prints them, each exit status as a tag with its meaning, and an example that has the shape
+# prints them, each exit status that it returns, and only those, as a tag with its meaning:
+# after a report and after a write to a full disk; and an example that has the shape
 # of a report. Markup that lints clean can still read wrong: an unescaped space inside .RB
 # runs two words together, and a .TP without its tag loses the status.
 #   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> [-DEMULATOR=<its command>] -P <this>
@@ -9,12 +10,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
 
 execute_process(COMMAND ${EMULATOR} ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
 string(REGEX MATCH "^[^\n]*" header "${report}")
-execute_process(COMMAND ${EMULATOR} ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE failed)
+execute_process(COMMAND ${EMULATOR} ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE full_status)
 # The message without the system's reason, which follows its last ": ".
 string(REGEX MATCH "^.*: " message_start "${message}")
-if(NOT status EQUAL 0 OR NOT header OR failed EQUAL 0 OR NOT message_start)
+# A failed write must end with a status of its own, which the page's tags then give.
+if(NOT status MATCHES "^[0-9]+$" OR NOT header OR NOT full_status MATCHES "^[0-9]+$" OR full_status EQUAL status
+   OR NOT message_start)
   message(FATAL_ERROR "${POLE} printed no header (status ${status}) or no message on a full disk (status "
-    "${failed}):\n${report}${message}")
+    "${full_status}):\n${report}${message}")
 endif()
 
 # Wide enough and unhyphenated, so that no line break falls inside a quoted text.
@@ -39,10 +42,16 @@ function(section heading variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 section("EXIT STATUS" statuses)
-foreach(status IN ITEMS 0 1)
-  if(NOT statuses MATCHES "\n +${status}  +[^ \n]")
-    list(APPEND missing "exit status ${status} as a tag with its meaning")
+string(REGEX MATCHALL "\n +[0-9]+  +[^ \n]" tags "${statuses}")
+string(REGEX REPLACE "\n +([0-9]+)  +[^ \n]" "\\1" tags "${tags}")
+foreach(returned IN ITEMS ${status} ${full_status})
+  if(NOT returned IN_LIST tags)
+    list(APPEND missing "exit status ${returned}, which ${POLE} returned, as a tag with its meaning")
   endif()
+  list(REMOVE_ITEM tags ${returned})
+endforeach()
+foreach(tag IN LISTS tags)
+  list(APPEND missing "only the tags of the statuses that ${POLE} returned, not ${tag}")
 endforeach()
 section("EXAMPLES" examples)
 string(REGEX MATCH "\n( +)\\$ pole\n(.*)" run "${examples}")

@@ -15,6 +15,7 @@ constexpr char minimum_format[] = "Minimum z pole je %d";
 constexpr char maximum_format[] = "Maximum z pole je %d";
 constexpr char mean_format[] = "Prumer z prvku pole je %f";
 constexpr char product_format[] = "Soucin prvku pole je %d";
+constexpr int failed_write_status = 1; // where the output cannot be written or closed
 
 // The pinned seconds compare an end of the array with the rest of it.
 static_assert(count >= 2 && bound >= 2, "an array of two values at least, from two values at least");

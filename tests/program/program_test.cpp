@@ -93,6 +93,11 @@ Values draws_of(std::int64_t second)
     return draws;
 }
 
+// Said with each comparison of an output with output_for, whose failure points only at lines
+// of this file: what to change where the program's report changes is the description.
+constexpr char described[] =
+    "what the tests expect follows from their description of the program, tests/program/description.hpp";
+
 // The description's own examples, so that a slip in it cannot pass by agreeing with the
 // same slip in the program.
 TEST(ExpectedOutput, ListsInTheColumnsThatTheExamplesShow)
@@ -129,7 +134,7 @@ std::optional<Values> listed_values(const std::string& out)
         // NOLINTNEXTLINE(cert-err34-c): a line that does not scan is reported here
         if (i + 1 >= lines.size() ||
             std::sscanf(lines[i + 1].c_str(), listing_format, &position, &values[i]) != 2) {
-            ADD_FAILURE() << "line " << i + 2 << " does not list a value:\n" << out;
+            ADD_FAILURE() << "line " << i + 2 << " does not list a value (" << described << "):\n" << out;
             return std::nullopt;
         }
     }
@@ -196,7 +201,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsShow)
         }
         const std::optional<Values> values = listed_values(shown);
         ASSERT_TRUE(values) << sample.file;
-        EXPECT_EQ(shown, output_for(*values)) << sample.file;
+        EXPECT_EQ(shown, output_for(*values)) << sample.file << ": " << described;
         for (const int value : *values) {
             EXPECT_TRUE(value >= 0 && value < bound)
                 << sample.file << " shows " << value << ", not from 0 to " << bound - 1;
@@ -218,9 +223,11 @@ constexpr std::array<const char*, 21> number_names = {
 static_assert(count < number_names.size(), "the documents write the count in words");
 
 // What the documents' prose says of the program, each claim as the description makes it.
-// The manual page makes every claim, the README some; every phrase of a claim's kind, in
-// either, must make it, so that a number left behind by a change shows. A list's articles
-// do not count.
+// Each claim is made in both, but where one of them may leave it out: the README leaves out
+// some, and the manual page gives the status of a run that wrote its report as a tag, which
+// tests/lint/manual_page.cmake holds to the built program's. Every phrase of a claim's kind,
+// in either, must make it, so that a number left behind by a change shows. A list's articles
+// do not count. Each kind is named for what it is of, so that none reads as a statistic.
 TEST(ExpectedOutput, IsWhatTheDocumentsSay)
 {
     const std::vector<Statistic> statistics = statistics_of(Values{});
@@ -245,16 +252,21 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
         const char* kind;
         std::string phrase; // any phrase of the kind, with what it claims as its first group
         std::string claimed;
-        bool in_readme;
+        std::string_view optional_in; // the file that may leave it out, if any
     } claims[] = {
-        {"count", R"((\w+) pseudo-random)", number_names[count], true},
-        // Of the values, where the numbering does not come first.
-        {"range", R"((?:(?!numbered )\b\w+ |^)from (-?\d+ to -?\d+))", "0 to " + std::to_string(bound - 1),
-         true},
-        {"numbering", R"(numbered from (-?\d+))", std::to_string(first_position), true},
-        {"lines", R"((\d+) lines)", std::to_string(lines_of(output_for(Values{})).size()), false},
-        {"decimals", R"((\w+) decimals)", number_names[decimals], false},
-        {"order", "(" + named + "(?:, " + named + ")+,? and " + named + ")", listed, true},
+        {"count of the values", R"((\w+) pseudo-random)", number_names[count], ""},
+        // Where the numbering does not come first.
+        {"range of the values", R"((?:(?!numbered )\b\w+ |^)from (-?\d+ to -?\d+))",
+         "0 to " + std::to_string(bound - 1), ""},
+        {"numbering of the listing", R"(numbered from (-?\d+))", std::to_string(first_position), ""},
+        {"lines of the report", R"((\d+) lines)", std::to_string(lines_of(output_for(Values{})).size()),
+         "README.md"},
+        {"decimals of the mean", R"((\w+) decimals)", number_names[decimals], "README.md"},
+        {"order of the statistics", "(" + named + "(?:, " + named + ")+,? and " + named + ")", listed, ""},
+        // The status named first, before the "or" of a failure.
+        {"status of a run that wrote its report", R"(exits with status (\d+), or\b)", "0", "pole.1"},
+        {"status after a failed write", R"((?:cannot be written|broken pipe)[^.]*exits with status (\d+))",
+         std::to_string(failed_write_status), ""},
     };
     for (const char* file : {"README.md", "pole.1"}) {
         const std::string text = prose_of(document(file));
@@ -266,7 +278,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
                 EXPECT_EQ(std::regex_replace((*it)[1].str(), std::regex("the "), ""), claim.claimed)
                     << file << " says \"" << (*it)[0] << "\" of the " << claim.kind;
             }
-            EXPECT_TRUE(made || (!claim.in_readme && std::string_view(file) == "README.md"))
+            EXPECT_TRUE(made || claim.optional_in == file)
                 << file << " says nothing of the " << claim.kind << " (" << claim.claimed << ")";
         }
     }
@@ -282,7 +294,7 @@ TEST(Program, ListsValuesFrom0BelowTheBoundAndReportsTheirStatistics)
     for (const int value : *values) {
         EXPECT_TRUE(value >= 0 && value < bound) << value << " is not from 0 to " << bound - 1;
     }
-    EXPECT_EQ(result.out, output_for(*values));
+    EXPECT_EQ(result.out, output_for(*values)) << described;
 }
 
 struct Timed {
@@ -337,7 +349,7 @@ TEST(Program, PrintsTheDrawsOfTheSecondItRanInAndTheirStatistics)
     }
     const std::optional<Timed> timed = within_one_second({Launch{}});
     ASSERT_TRUE(timed);
-    EXPECT_EQ(timed->results[0].out, output_for(draws_of(timed->second)));
+    EXPECT_EQ(timed->results[0].out, output_for(draws_of(timed->second))) << described;
 }
 
 // Draws that expose a fault most seconds hide: a scan that skips an end of the array, a
@@ -419,7 +431,7 @@ TEST_P(ProgramAtSecond, PrintsExactlyTheDrawsOfThatSecondAndTheirStatistics)
     Launch launch;
     launch.second = second;
     const Result result = run(launch);
-    EXPECT_EQ(result.out, output_for(draws_of(second)));
+    EXPECT_EQ(result.out, output_for(draws_of(second))) << described;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -446,7 +458,7 @@ TEST_P(ProgramVariant, PrintsTheDrawsOfTheSecondItRanIn)
     const std::optional<Timed> timed = within_one_second({launch});
     ASSERT_TRUE(timed);
     const Result& result = timed->results[0];
-    EXPECT_EQ(result.out, output_for(draws_of(timed->second)));
+    EXPECT_EQ(result.out, output_for(draws_of(timed->second))) << described;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -472,7 +484,7 @@ struct WriteFailure {
 
 class ProgramWriteFailure : public testing::TestWithParam<WriteFailure> {};
 
-TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
+TEST_P(ProgramWriteFailure, IsReportedOnStderrWithTheStatusOfAFailedWrite)
 {
     const WriteFailure& failure = GetParam();
     const bool into_file = failure.output == Output::file_whose_close_fails;
@@ -487,12 +499,12 @@ TEST_P(ProgramWriteFailure, IsReportedOnStderrWithStatusOne)
         launch.second = search_from;
     }
     const Result result = run(launch);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, failed_write_status);
     EXPECT_EQ(result.err, std::string("pole: chyba zapisu na standardni vystup: ") +
                               std::strerror(failure.error) + std::string(newline));
     // The whole report in the file shows that the writes themselves succeeded.
     if (into_file) {
-        EXPECT_EQ(result.out, output_for(draws_of(search_from)));
+        EXPECT_EQ(result.out, output_for(draws_of(search_from))) << described;
     }
 }
 
@@ -529,7 +541,7 @@ TEST(Program, WritesItsWholeReportInOneWrite)
     }
     const Result result = run(launch);
     EXPECT_EQ(result.records, 1U);
-    EXPECT_EQ(result.out, output_for(draws_of(search_from)));
+    EXPECT_EQ(result.out, output_for(draws_of(search_from))) << described;
     EXPECT_EQ(result.status, 0);
 }
 
