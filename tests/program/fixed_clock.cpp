@@ -1,8 +1,7 @@
-// Preloaded into pole where time_t has 64 bits on a 32-bit C library, this stops its clock at
-// the second that FAKETIME names, read as libfaketime reads it with FAKETIME_FMT=%s, so that
-// the runner starts either the same way. Debian 12's libfaketime (0.9.10) replaces only the
-// 32-bit calls there, so such a program, whose time() is glibc's __time64, would read the
-// real clock. pole reads the clock by time() alone.
+// Preloaded into pole where time_t has 64 bits on a 32-bit C library, where libfaketime cannot
+// stop its clock (the top CMakeLists.txt says why), this stops it at the second that FAKETIME
+// names, read as libfaketime reads it with FAKETIME_FMT=%s, so that the runner starts either
+// the same way. pole reads the clock by time() alone.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
