@@ -13,9 +13,11 @@ pole_copy_sources(${SOURCE} ${tree})
 unset(ENV{CMAKE_BUILD_TYPE})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${tree}/build -G ${GENERATOR} ${OPTIONS}
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-  OUTPUT_VARIABLE configured ERROR_VARIABLE configured COMMAND_ERROR_IS_FATAL ANY)
+  RESULT_VARIABLE failed OUTPUT_VARIABLE configured ERROR_VARIABLE configured)
 pole_collapsed(said "${configured}")
-if(NOT said MATCHES "GoogleTest not found, so [^(]*\\(Debian package: libgtest-dev\\)")
+if(failed)
+  message(FATAL_ERROR "Configuring the copy without the test frameworks failed:\n${configured}")
+elseif(NOT said MATCHES "GoogleTest not found, so [^(]*\\(Debian package: libgtest-dev\\)")
   message(FATAL_ERROR "Configured without GoogleTest, the tree did not say which package has it:\n${configured}")
 endif()
 set(config "")
