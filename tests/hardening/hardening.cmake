@@ -4,14 +4,10 @@
 # asks for printf's checking variant, which only some compilers can give. OBJECT_NOTE is what
 # readelf -n must show of the object: a property that the program would show only where every
 # object linked into it has it, which the C library's start files may not.
-function(run variable)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output RESULT_VARIABLE failed)
-  if(failed)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "${command} failed: ${failed}")
-  endif()
-  set(${variable} "${output}" PARENT_SCOPE)
-endfunction()
+# Each tool's output, where it ran as it should.
+macro(run variable)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE ${variable} COMMAND_ERROR_IS_FATAL ANY)
+endmacro()
 
 set(missing "")
 macro(expect text regex property)

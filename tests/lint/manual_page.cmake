@@ -22,10 +22,7 @@ endif()
 
 # Wide enough and unhyphenated, so that no line break falls inside a quoted text.
 execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-o -P-u -rLL=200n -rHY=0 ${PAGE}
-  OUTPUT_VARIABLE page RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${GROFF} could not render ${PAGE}: ${failed}")
-endif()
+  OUTPUT_VARIABLE page COMMAND_ERROR_IS_FATAL ANY)
 
 set(missing "")
 string(REGEX REPLACE "[ \n]+" " " prose "${page}")

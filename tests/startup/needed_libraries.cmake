@@ -1,9 +1,6 @@
 # Fails unless every shared library that FILE asks the loader for matches ALLOWED (a
 # regular expression): cmake -DOBJDUMP=<objdump> -DFILE=<program> -DALLOWED=<regex> -P <this>
-execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${OBJDUMP} -p ${FILE} failed: ${failed}")
-endif()
+execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 
 # An ELF program names them in NEEDED entries, a Windows one in its import table.
 string(REGEX MATCHALL "(NEEDED +|DLL Name: )[^\n]+" entries "${headers}")
