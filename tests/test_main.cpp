@@ -1,7 +1,6 @@
 // The test programs' main: GoogleTest's, which also tells a launcher that asks, by naming a
-// file in POLE_TEST_RESULT_FILE, that the program started and how it ended. Under Wine that
-// tells a start that Wine failed, or Wine failing once the program has ended, apart from
-// the program's own failure (tests/wine/wine_run.sh).
+// file in POLE_TEST_RESULT_FILE, that the program started and how it ended, as
+// tests/wine/wine_run.sh asks, and says why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
