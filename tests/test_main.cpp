@@ -1,25 +1,14 @@
 // The test programs' main: GoogleTest's, which also tells a launcher that asks, by naming a
 // file in POLE_TEST_RESULT_FILE, that the program started and how it ended, as
 // tests/wine/wine_run.sh asks, and says why.
+#include "result_file.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-void tell(const char* line)
-{
-    if (const char* name = std::getenv("POLE_TEST_RESULT_FILE")) {
-        // Appended, since a death test's child is this program too and says so as well; in
-        // binary, so that Windows ends no line with CRLF.
-        if (std::FILE* file = std::fopen(name, "ab")) {
-            (void)std::fputs(line, file);
-            (void)std::fclose(file);
-        }
-    }
-}
 
 // A failing test must fail its program, or every test would pass whatever it found. CTest
 // asks each program for this test with POLE_TEST_FAIL_ON_PURPOSE (tests/verdict.cmake);
@@ -33,7 +22,7 @@ TEST(Verdict, FailsWhenAskedTo)
 
 int main(int argc, char** argv)
 {
-    tell("started\n");
+    tell_launcher("started\n");
     testing::InitGoogleTest(&argc, argv);
     if (std::getenv("POLE_TEST_FAIL_ON_PURPOSE") == nullptr) {
         std::string filter = GTEST_FLAG_GET(filter);
@@ -41,6 +30,6 @@ int main(int argc, char** argv)
         GTEST_FLAG_SET(filter, filter + "Verdict.FailsWhenAskedTo");
     }
     const int status = RUN_ALL_TESTS();
-    tell(status == 0 ? "exited 0\n" : "exited 1\n");
+    tell_launcher(status == 0 ? "exited 0\n" : "exited 1\n");
     return status;
 }

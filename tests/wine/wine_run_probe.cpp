@@ -5,6 +5,8 @@
 // POLE_TEST_RESULT_FILE names, "nothing", "started", or "ended" ("started", then "exited 0"),
 // and the status that its process then ends with. The runs are counted in the file "runs" in
 // the current directory; the last run given stands for any later one.
+#include "../result_file.hpp"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +14,6 @@
 #include <system_error>
 
 namespace {
-
-void tell(const char* line)
-{
-    if (const char* name = std::getenv("POLE_TEST_RESULT_FILE")) {
-        if (std::FILE* file = std::fopen(name, "ab")) {
-            (void)std::fputs(line, file);
-            (void)std::fclose(file);
-        }
-    }
-}
 
 // This run's number, from 1; 0 where it could not be counted.
 int count_run()
@@ -69,10 +61,10 @@ int main(int argc, char** argv)
         return misused;
     }
     if (said != "nothing") {
-        tell("started\n");
+        tell_launcher("started\n");
     }
     if (said == "ended") {
-        tell("exited 0\n");
+        tell_launcher("exited 0\n");
     }
     return status;
 }
