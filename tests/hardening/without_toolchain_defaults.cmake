@@ -8,6 +8,7 @@
 # flag of the build's that went missing would otherwise leave the same program. Nothing of
 # pole is run, so this works for a cross compiler too.
 cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 file(REMOVE_RECURSE ${WORK})
 # CMake's file API records the link's flags, which compile_commands.json does not have.
 file(WRITE ${WORK}/.cmake/api/v1/query/codemodel-v2 "")
@@ -129,8 +130,9 @@ if(note)
   list(APPEND properties "\"${note}\"")
 endif()
 set(unnamed "")
+pole_collapsed(said "${output}")
 foreach(property IN LISTS properties)
-  string(FIND "${output}" "${property}" at)
+  string(FIND "${said}" "${property}" at)
   if(at EQUAL -1)
     list(APPEND unnamed "${property}")
   endif()
