@@ -8,6 +8,8 @@
 #     shell blocks in README.md, as a user copies them;
 #   pole_copy_sources(<tree> <destination>) copies what a fresh clone has of the tree, but
 #     none of the builds that may lie within it.
+# Run as cmake -DSECTION=<section> -P <this> from the top of the tree, it prints the commands
+# of the README's section, a line each, for a shell to run as a user copies them.
 cmake_policy(VERSION 3.21...3.25)
 
 function(pole_shown variable text)
@@ -57,3 +59,9 @@ function(pole_copy_sources tree destination)
   file(GLOB files LIST_DIRECTORIES false ${tree}/* ${tree}/.clang-*)
   file(COPY ${files} ${tree}/cmake ${tree}/tests ${tree}/bench DESTINATION ${destination})
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  pole_readme_commands(commands "${SECTION}" README.md)
+  list(JOIN commands "\n" commands)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${commands}")
+endif()

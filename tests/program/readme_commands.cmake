@@ -57,7 +57,6 @@ endif()
 
 # The defaults of a plain configure: a multi-config generator builds what it is told.
 set(expected "POLE_HARDENING:BOOL=ON")
-get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
 file(STRINGS ${tree}/build/CMakeCache.txt cached REGEX "^CMAKE_CONFIGURATION_TYPES:")
 if(NOT cached)
   list(APPEND expected "CMAKE_BUILD_TYPE:STRING=Release")
