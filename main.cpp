@@ -20,6 +20,11 @@
 
 #include "statistiky.hpp"
 
+// Here rather than in a build's check, so that it holds for any compiler that builds pole.
+static_assert(sizeof(std::time_t) >= 8,
+              "every run from 2038-01-19 03:14:08 UTC on would draw the same array: "
+              "a 32-bit glibc gives time_t 64 bits from 2.34 on");
+
 int main()
 {
     constexpr int velikost = 20; // elements in the array

@@ -366,7 +366,7 @@ Result run(const Launch& launch)
     // machine runs it itself), and only the emulated program may load the library preloaded
     // into it: the emulator's own loader would refuse a library of another processor on stderr.
     std::vector<std::string> program;
-    if (launch.path == POLE_PATH) {
+    if (launch.path == program_under_test()) {
         program = POLE_EMULATOR;
     }
     if (!program.empty()) {

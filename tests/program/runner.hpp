@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,17 @@ enum class Output {
     records,                // a socket that delivers each write as a record of its own
 };
 
+// The program under test: the build's pole, or the other build of it that POLE_TEST_PROGRAM
+// names, which its own tests run instead.
+inline const std::string& program_under_test()
+{
+    static const std::string path = [] {
+        const char* other = std::getenv("POLE_TEST_PROGRAM");
+        return std::string(other != nullptr ? other : POLE_PATH);
+    }();
+    return path;
+}
+
 struct Launch {
     std::vector<std::string> args{};
     Input input = Input::null_device;
@@ -37,7 +49,7 @@ struct Launch {
     std::vector<std::string> environment{}; // NAME=value, each in place of any NAME it had
     bool signal_ignored = false;            // the signal that the output may raise: SIGPIPE or SIGXFSZ
     std::optional<std::int64_t> second{};   // the clock stands still at this second
-    std::string path = POLE_PATH;
+    std::string path = program_under_test();
     std::chrono::milliseconds deadline{5000};
 };
 
