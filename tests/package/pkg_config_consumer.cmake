@@ -3,7 +3,8 @@
 # package's version:
 #   cmake -DPKG_CONFIG=<pkg-config> -DMAKE=<make> -DCXX=<compiler> -DVERSION=<version>
 #         -DCONSUMER=<tests/package/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
-#         [-DSOURCE=<pole's tree> -DGENERATOR=<generator> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
+#         [-DSOURCE=<pole's tree> -DGENERATOR=<generator> -DOPTIONS=<its configure's options>
+#          -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
 # With SOURCE, pole is first installed with one of its directories absolute, as GNUInstallDirs
 # allows, and with a space and a letter that ASCII does not have: configured with a prefix
 # that the install then replaces, since the file must name the one it was installed with.
@@ -42,7 +43,7 @@ if(SOURCE)
   if(ABSOLUTE STREQUAL "DATADIR")
     set(PC_DIR ${absolute}/pkgconfig)
   endif()
-  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} ${OPTIONS} -DCMAKE_CXX_COMPILER=${CXX}
     -DCMAKE_INSTALL_PREFIX=${WORK}/configured -DCMAKE_INSTALL_${ABSOLUTE}=${absolute}
     -DBUILD_TESTING=OFF -DPOLE_BENCHMARK=OFF)
   run(${CMAKE_COMMAND} --build ${WORK}/build --target pole --config Release)
