@@ -4,9 +4,10 @@
 # are there, and refreshes the package lists only when apt-get cannot install without it.
 set -eu
 
-# GoogleTest and libfaketime for every test; man-db and binutils each for two groups of them,
-# the others each for one.
-needed="libgtest-dev libfaketime locales strace pkgconf make man-db binutils valgrind mandoc groff-base clang-format"
+# GoogleTest and libfaketime for every test, and the packages of the tools that the tests look
+# for, where configuring names them: lint.packages_listed holds this list to those.
+needed="libgtest-dev libfaketime libc-bin locales strace pkgconf make man-db binutils valgrind mandoc groff-base
+    clang-format g++ clang g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf"
 missing=
 for package in $needed "$@"; do
     dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' || missing="$missing $package"

@@ -9,7 +9,9 @@
 #   pole_copy_sources(<tree> <destination>) copies what a fresh clone has of the tree, but
 #     none of the builds that may lie within it.
 # Run as cmake -DSECTION=<section> -P <this> from the top of the tree, it prints the commands
-# of the README's section, a line each, for a shell to run as a user copies them.
+# of the README's section, a line each, for a shell to run as a user copies them; run as
+# cmake -DWORKFLOWS=ON -P <this>, the names of the workflow presets that CMakePresets.json
+# defines, a line each, for CI to compare with those that it ran.
 cmake_policy(VERSION 3.21...3.25)
 
 function(pole_shown variable text)
@@ -60,7 +62,18 @@ function(pole_copy_sources tree destination)
   file(COPY ${files} ${tree}/cmake ${tree}/tests ${tree}/bench DESTINATION ${destination})
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND WORKFLOWS)
+  file(READ CMakePresets.json presets)
+  string(JSON count LENGTH "${presets}" workflowPresets)
+  set(names "")
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON name GET "${presets}" workflowPresets ${index} name)
+    list(APPEND names ${name})
+  endforeach()
+  list(JOIN names "\n" names)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${names}")
+elseif(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   pole_readme_commands(commands "${SECTION}" README.md)
   list(JOIN commands "\n" commands)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${commands}")
