@@ -13,6 +13,7 @@
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,7 @@
 #include "statistiky.hpp"
 
 // Here rather than in a build's check, so that it holds for any compiler that builds pole.
-static_assert(sizeof(std::time_t) >= 8,
+static_assert(sizeof(std::time_t) >= sizeof(std::int64_t),
               "every run from 2038-01-19 03:14:08 UTC on would draw the same array: "
               "a 32-bit glibc gives time_t 64 bits from 2.34 on");
 
