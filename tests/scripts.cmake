@@ -7,12 +7,18 @@
 #   pole_readme_commands(<variable> <section> <readme>) gives the lines of the section's
 #     shell blocks in README.md, as a user copies them;
 #   pole_copy_sources(<tree> <destination>) copies what a fresh clone has of the tree, but
-#     none of the builds that may lie within it.
+#     none of the builds that may lie within it;
+#   pole_bounded, followed by seconds and a command, runs the command and all that it starts
+#     for at most those seconds, with coreutils' timeout, which gives them a process group of
+#     their own and ends it: a test's time limit ends only the script that CTest runs, so a
+#     program that hung would run on after the tests. The seconds are fewer than the test's.
 # Run as cmake -DSECTION=<section> -P <this> from the top of the tree, it prints the commands
 # of the README's section, a line each, for a shell to run as a user copies them; run as
 # cmake -DWORKFLOWS=ON -P <this>, the names of the workflow presets that CMakePresets.json
 # defines, a line each, for CI to compare with those that it ran.
 cmake_policy(VERSION 3.21...3.25)
+
+set(pole_bounded timeout --kill-after=5)
 
 function(pole_shown variable text)
   string(REPLACE "\n" "\\n" text "${text}")

@@ -50,7 +50,7 @@ if(wrong_modes)
 endif()
 
 foreach(program IN LISTS PROGRAMS)
-  execute_process(COMMAND ${EMULATOR} ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  execute_process(COMMAND ${pole_bounded} 40 ${EMULATOR} ${PREFIX}/${program} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0 OR errors)
     message(FATAL_ERROR "${program} exited with ${status}: ${errors}")
   endif()

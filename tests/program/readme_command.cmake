@@ -5,6 +5,7 @@
 # the build's, a definition or an include directory, fails here as it would for a reader.
 #   cmake -DSOURCE=<the source tree> -DWORK=<a directory, made afresh> -P <this>
 cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 
 file(READ ${SOURCE}/README.md readme)
 set(heading "\n## Run it\n")
@@ -30,7 +31,7 @@ file(REMOVE_RECURSE ${WORK})
 file(GLOB sources LIST_DIRECTORIES false ${SOURCE}/*.cpp ${SOURCE}/*.hpp)
 file(COPY ${sources} DESTINATION ${WORK})
 message(STATUS "In ${WORK}: ${command}")
-execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/output
+execute_process(COMMAND ${pole_bounded} 40 sh -c "${command}" WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/output
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} -DOUTPUT_FILE=${WORK}/output -P ${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake
   COMMAND_ERROR_IS_FATAL ANY)
