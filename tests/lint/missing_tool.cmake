@@ -3,10 +3,17 @@
 # tool and the package, as a machine without the tool has it:
 #   cmake -DSOURCE=<tree> -DWORK=<a new directory> -DGENERATOR=<generator> -DOPTIONS=<options>
 #         -DVARIABLE=<the tool's variable> -DTOOL=<tool> -DPACKAGE=<its package> -DTEST=<its test>
-#         -DPHRASE=<what a test that skips for want of a tool says> -DCTEST=<ctest> -P <this>
-# The variable is set false, which find_program takes as its answer.
+#         -DCTEST=<ctest> -P <this>
+# The variable is set false, which find_program takes as its answer. What a test that skips
+# for want of a tool says is read where the tree sets it, as CI reads it, and is not given
+# on the command line, where CI would find it in CTest's log of this test.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
+file(STRINGS ${SOURCE}/tests/CMakeLists.txt PHRASE REGEX "^set\\(pole_skip_phrase \"[^\"]+\"\\)$")
+string(REGEX REPLACE "^set\\(pole_skip_phrase \"([^\"]+)\"\\)$" "\\1" PHRASE "${PHRASE}")
+if(NOT PHRASE)
+  message(FATAL_ERROR "${SOURCE}/tests/CMakeLists.txt sets no pole_skip_phrase")
+endif()
 file(REMOVE_RECURSE ${WORK})
 unset(ENV{CMAKE_BUILD_TYPE})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G ${GENERATOR} ${OPTIONS} -D${VARIABLE}=OFF
