@@ -3,14 +3,14 @@
 // take _TIME_BITS only beside a 64-bit off_t, and other C libraries ignore both; Windows
 // C runtimes have their own switch, and a 64-bit time_t already. A build that sets either
 // itself keeps its own choice.
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's own names
+// NOLINTBEGIN(bugprone-reserved-identifier): the C library's own names
 #if !defined(_WIN32) && !defined(_TIME_BITS) && (!defined(_FILE_OFFSET_BITS) || _FILE_OFFSET_BITS == 64)
 #ifndef _FILE_OFFSET_BITS
 #define _FILE_OFFSET_BITS 64
 #endif
 #define _TIME_BITS 64
 #endif
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTEND(bugprone-reserved-identifier)
 
 #include <cerrno>
 #include <cstdint>

@@ -28,7 +28,7 @@ std::int64_t fixed_second()
 
 // glibc's own name for the 64-bit time() of a 32-bit system, which <time.h> gives a program
 // built with _TIME_BITS=64.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" std::int64_t __time64(std::int64_t* timer)
 {
     const std::int64_t second = fixed_second();
