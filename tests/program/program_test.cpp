@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -18,9 +19,11 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
-#include <regex>
 #include <span>
 #include <string_view>
+#ifdef POLE_TREE_CHECKS
+#include <regex>
+#endif
 
 namespace {
 
@@ -151,7 +154,16 @@ std::string document(const char* file)
 // Prose with each run of white space, a line break among them, as one space.
 std::string prose_of(const std::string& text)
 {
-    return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+    std::string prose;
+    bool after_space = false;
+    for (const char c : text) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!space || !after_space) {
+            prose += space ? ' ' : c;
+        }
+        after_space = space;
+    }
+    return prose;
 }
 
 // The number that ends a report's line.
@@ -161,17 +173,50 @@ double number_of(const std::string& line)
 }
 
 // An English gloss of a sample names each statistic of the report in its order, with the
-// number that the report gives it.
+// number that the report gives it: "the <name> of the array is <number>", or "of the array's
+// elements is".
 void expect_gloss_of(const Values& values, const std::string& gloss)
 {
     const std::vector<Statistic> statistics = statistics_of(values);
-    const std::regex named(R"(the (\w+) of the array(?:'s elements)? is (-?\d+(?:\.\d+)?))");
+    const auto in_name = [&gloss](std::size_t at) {
+        return std::isalnum(static_cast<unsigned char>(gloss[at])) != 0 || gloss[at] == '_';
+    };
+    const auto digit = [&gloss](std::size_t at) {
+        return at < gloss.size() && gloss[at] >= '0' && gloss[at] <= '9';
+    };
+    constexpr std::string_view of = " of the array";
     std::size_t i = 0;
-    for (std::sregex_iterator it(gloss.begin(), gloss.end(), named), end; it != end; ++it, i++) {
+    for (std::size_t at = gloss.find(of); at != std::string::npos; at = gloss.find(of, at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && in_name(start - 1)) {
+            start--;
+        }
+        std::size_t next = at + of.size();
+        if (gloss.compare(next, 11, "'s elements") == 0) {
+            next += 11;
+        }
+        // A whole number, or one with decimals, perhaps negative.
+        const std::size_t number = next + 4;
+        const std::size_t digits = number < gloss.size() && gloss[number] == '-' ? number + 1 : number;
+        std::size_t end = digits;
+        while (digit(end)) {
+            end++;
+        }
+        if (end > digits && gloss[end] == '.' && digit(end + 1)) {
+            end++;
+            while (digit(end)) {
+                end++;
+            }
+        }
+        if (start == at || start < 4 || gloss.compare(start - 4, 4, "the ") != 0 ||
+            gloss.compare(next, 4, " is ") != 0 || end == digits) {
+            continue; // not a statistic named with its number
+        }
         ASSERT_LT(i, statistics.size()) << "the gloss names more statistics than the report has: " << gloss;
-        EXPECT_EQ((*it)[1].str(), statistics[i].name) << gloss;
-        EXPECT_EQ(std::stod((*it)[2]), number_of(statistics[i].line))
-            << (*it)[0] << ", where the report has " << statistics[i].line;
+        EXPECT_EQ(gloss.substr(start, at - start), statistics[i].name) << gloss;
+        EXPECT_EQ(std::stod(gloss.substr(number, end - number)), number_of(statistics[i].line))
+            << gloss.substr(start - 4, end - start + 4) << ", where the report has " << statistics[i].line;
+        i++;
     }
     EXPECT_EQ(i, statistics.size()) << "the gloss does not name each statistic of the report: " << gloss;
 }
@@ -215,6 +260,9 @@ TEST(ExpectedOutput, IsWhatTheDocumentsShow)
     }
 }
 
+// What the documents' prose says of the program, which no toolchain changes, is checked where
+// the tree's own rules are, and where clang-tidy reads it.
+#ifdef POLE_TREE_CHECKS
 // Numbers as the documents write them in words.
 constexpr std::array<const char*, 21> number_names = {
     "zero",     "one",     "two",     "three",     "four",     "five",     "six",
@@ -283,6 +331,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
         }
     }
 }
+#endif
 
 TEST(Program, ListsValuesFrom0BelowTheBoundAndReportsTheirStatistics)
 {
