@@ -30,6 +30,16 @@ namespace {
 using namespace runner;
 using namespace std::chrono_literals;
 
+// The launch run to its end, each failure to set it up, and a missed deadline, failing the test.
+Result run(const Launch& launch)
+{
+    Result result = execute(launch);
+    for (const std::string& failure : result.failures) {
+        ADD_FAILURE() << failure;
+    }
+    return result;
+}
+
 // The text that printf makes of the arguments, checked against the format at compile time.
 template <const char* format, class... Args>
 std::string formatted(Args... args)

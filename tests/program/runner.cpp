@@ -1,7 +1,5 @@
 #include "runner.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -58,22 +56,29 @@ struct Pipe {
     Fd write;
 };
 
-std::optional<Pipe> make_pipe()
+// What failed, and why: errno as the failed call left it, taken before a message's strings
+// can change it, or the call's own result.
+std::string failed(std::string_view what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+std::optional<Pipe> make_pipe(std::vector<std::string>& failures)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+        failures.push_back(failed("pipe2", errno));
         return std::nullopt;
     }
     return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
 // A connected pair of sockets that delivers each write as a record of its own.
-std::optional<Pipe> make_record_pipe()
+std::optional<Pipe> make_record_pipe(std::vector<std::string>& failures)
 {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
-        ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+        failures.push_back(failed("socketpair", errno));
         return std::nullopt;
     }
     return Pipe{Fd(fds[0]), Fd(fds[1])};
@@ -86,21 +91,22 @@ struct Terminal {
 
 // A terminal whose output is suspended and whose slave side is non-blocking, so that every
 // write to it fails at once with EAGAIN while it stays a terminal (and so line buffered).
-std::optional<Terminal> suspended_terminal()
+std::optional<Terminal> suspended_terminal(std::vector<std::string>& failures)
 {
     Terminal terminal;
     terminal.master = Fd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     char name[128];
     if (terminal.master.get() < 0 || grantpt(terminal.master.get()) != 0 ||
         unlockpt(terminal.master.get()) != 0 || ptsname_r(terminal.master.get(), name, sizeof name) != 0) {
-        ADD_FAILURE() << "pseudo-terminal: " << std::strerror(errno);
+        failures.push_back(failed("pseudo-terminal", errno));
         return std::nullopt;
     }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): open(2) is variadic
     terminal.slave = Fd(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (terminal.slave.get() < 0 || tcflow(terminal.slave.get(), TCOOFF) != 0 ||
         fcntl(terminal.slave.get(), F_SETFL, O_NONBLOCK) != 0) {
-        ADD_FAILURE() << "terminal " << name << ": " << std::strerror(errno);
+        const int error = errno;
+        failures.push_back(failed(std::string("terminal ") + name, error));
         return std::nullopt;
     }
     return terminal;
@@ -120,7 +126,7 @@ struct Stream {
 
 // Reads all the streams together until each has ended, so that none of them can fill up
 // and stall the child while another is being read; false when the deadline comes first.
-bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
+bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline, std::vector<std::string>& failures)
 {
     // Large enough for any one record, which a socket would otherwise cut short.
     std::vector<char> buffer(65536);
@@ -135,7 +141,7 @@ bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
             continue;
         }
         if (ready < 0) {
-            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            failures.push_back(failed("poll", errno));
             return false;
         }
         if (ready == 0) {
@@ -164,7 +170,7 @@ bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline)
 }
 
 // Waits for the child to end, and kills it at the deadline; true when it ended by itself.
-bool wait_for(pid_t pid, Clock::time_point deadline, int& status)
+bool wait_for(pid_t pid, Clock::time_point deadline, int& status, std::vector<std::string>& failures)
 {
     for (;;) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
@@ -172,7 +178,7 @@ bool wait_for(pid_t pid, Clock::time_point deadline, int& status)
             return true;
         }
         if (ended < 0 && errno != EINTR) {
-            ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+            failures.push_back(failed("waitpid", errno));
             return true;
         }
         if (Clock::now() >= deadline) {
@@ -271,23 +277,26 @@ std::optional<std::string> unsupported(const Launch& launch)
     return std::nullopt;
 }
 
-Result run(const Launch& launch)
+Result execute(const Launch& launch)
 {
+    Result result;
+    std::vector<std::string>& failures = result.failures;
     // A child that ends without reading its input must not kill the test by SIGPIPE. Both
     // signals are ignored here so that a child can inherit that; it gets the default
     // disposition unless asked otherwise.
     for (const int signal : {SIGPIPE, SIGXFSZ}) {
         if (std::signal(signal, SIG_IGN) == SIG_ERR) {
-            ADD_FAILURE() << "signal: " << std::strerror(errno);
+            failures.push_back(failed("signal", errno));
         }
     }
 
-    std::optional<Pipe> out = launch.output == Output::records ? make_record_pipe() : make_pipe();
-    std::optional<Pipe> err = make_pipe();
+    std::optional<Pipe> out =
+        launch.output == Output::records ? make_record_pipe(failures) : make_pipe(failures);
+    std::optional<Pipe> err = make_pipe(failures);
     const bool input_piped = launch.input == Input::data || launch.input == Input::silent_pipe;
-    std::optional<Pipe> in = input_piped ? make_pipe() : std::nullopt;
+    std::optional<Pipe> in = input_piped ? make_pipe(failures) : std::nullopt;
     const bool to_terminal = launch.output == Output::suspended_terminal;
-    std::optional<Terminal> terminal = to_terminal ? suspended_terminal() : std::nullopt;
+    std::optional<Terminal> terminal = to_terminal ? suspended_terminal(failures) : std::nullopt;
     const bool to_file =
         launch.output == Output::file_whose_close_fails || launch.output == Output::file_size_limit;
     std::optional<TemporaryDirectory> directory;
@@ -296,19 +305,20 @@ Result run(const Launch& launch)
     if (to_file) {
         directory.emplace();
         if (directory->path().empty()) {
-            ADD_FAILURE() << "no temporary directory could be made";
-            return {};
+            failures.emplace_back("no temporary directory could be made");
+            return result;
         }
         file = directory->path() / "stdout";
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): open(2) is variadic
         file_fd = Fd(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (file_fd.get() < 0) {
-            ADD_FAILURE() << "cannot make " << file << ": " << std::strerror(errno);
-            return {};
+            const int error = errno;
+            failures.push_back(failed("cannot make " + file.string(), error));
+            return result;
         }
     }
     if (!out || !err || (input_piped && !in) || (to_terminal && !terminal)) {
-        return {};
+        return result;
     }
 
     posix_spawn_file_actions_t actions;
@@ -409,31 +419,31 @@ Result run(const Launch& launch)
         in->read.reset();
     }
     if (spawned != 0) {
-        ADD_FAILURE() << "posix_spawn " << args[0] << ": " << std::strerror(spawned);
-        return {};
+        failures.push_back(failed("posix_spawn " + args[0], spawned));
+        return result;
     }
 
     if (launch.input == Input::data) {
         // Far less than a pipe holds, so this cannot block; a child that is gone already
         // only makes it fail with EPIPE.
         const ssize_t written = write(in->write.get(), launch.input_data.data(), launch.input_data.size());
-        EXPECT_TRUE(written == static_cast<ssize_t>(launch.input_data.size()) || errno == EPIPE)
-            << "writing the child's input: " << std::strerror(errno);
+        if (written != static_cast<ssize_t>(launch.input_data.size()) && errno != EPIPE) {
+            failures.push_back(failed("writing the child's input", errno));
+        }
         in->write.reset();
     }
 
-    Result result;
     std::vector<Stream> streams{{err->read.get(), &result.err, nullptr}};
     if (out->read.get() >= 0) {
         const bool records = launch.output == Output::records;
         streams.push_back({out->read.get(), &result.out, records ? &result.records : nullptr});
     }
     int status = 0;
-    const bool read_all = read_to_end(streams, deadline);
-    result.killed = !wait_for(pid, read_all ? deadline : Clock::now(), status);
+    const bool read_all = read_to_end(streams, deadline, failures);
+    result.killed = !wait_for(pid, read_all ? deadline : Clock::now(), status, failures);
     if (result.killed) {
-        ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
-                      << " ms and was killed";
+        failures.push_back(launch.path + " did not finish within " + std::to_string(launch.deadline.count()) +
+                           " ms and was killed");
     }
     if (WIFEXITED(status)) {
         result.status = WEXITSTATUS(status);

@@ -60,6 +60,7 @@ struct Result {
     int status = -1;         // the exit code, or -1 when the process did not exit by itself
     int signal = 0;          // the signal that ended it, if one did
     bool killed = false;
+    std::vector<std::string> failures{}; // what kept the launch from running as asked, if anything
 };
 
 // Why this platform, or this machine, cannot set up the launch; nothing where it can. A
@@ -67,8 +68,8 @@ struct Result {
 std::optional<std::string> unsupported(const Launch& launch);
 
 // Runs the launch to its end or its deadline. Every failure to set it up, and a missed
-// deadline, is a test failure.
-Result run(const Launch& launch);
+// deadline, is one of the result's failures, each of which fails the test that ran it.
+Result execute(const Launch& launch);
 
 // A directory made new for a test, removed with all in it when it goes out of scope. Its
 // path is empty where none could be made.

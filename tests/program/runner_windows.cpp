@@ -3,8 +3,6 @@
 // may keep an inherited pipe open long after the program is gone.
 #include "runner.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,13 +51,14 @@ bool under_wine()
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-bool write_file(const std::filesystem::path& path, const std::string& text)
+bool write_file(const std::filesystem::path& path, const std::string& text,
+                std::vector<std::string>& failures)
 {
     std::ofstream file(path, std::ios::binary);
     file << text;
     file.close();
     if (!file) {
-        ADD_FAILURE() << "cannot write " << path;
+        failures.push_back("cannot write " + path.string());
         return false;
     }
     return true;
@@ -76,13 +75,13 @@ void note_wines_failure(const std::string& what)
 }
 
 // A pipe whose ends the child may both inherit.
-bool make_pipe(Handle& reader, Handle& writer)
+bool make_pipe(Handle& reader, Handle& writer, std::vector<std::string>& failures)
 {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     if (CreatePipe(&read_end, &write_end, &attributes, 0) == 0) {
-        ADD_FAILURE() << "CreatePipe: error " << GetLastError();
+        failures.push_back("CreatePipe: error " + std::to_string(GetLastError()));
         return false;
     }
     reader = Handle(read_end);
@@ -91,13 +90,14 @@ bool make_pipe(Handle& reader, Handle& writer)
 }
 
 // A handle that the child inherits.
-Handle inheritable(const std::string& path, DWORD access, DWORD creation)
+Handle inheritable(const std::string& path, DWORD access, DWORD creation, std::vector<std::string>& failures)
 {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
     Handle handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, creation,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.get() == nullptr) {
-        ADD_FAILURE() << "CreateFile " << path << ": error " << GetLastError();
+        const DWORD error = GetLastError(); // before the message's strings can change it
+        failures.push_back("CreateFile " + path + ": error " + std::to_string(error));
     }
     return handle;
 }
@@ -158,9 +158,10 @@ std::string environment_block(const Launch& launch)
 }
 
 // Starts the command line of args, the launch's environment and the streams given, in the
-// run's directory; false, with the failure reported, where it cannot.
+// run's directory; false, with the failure said, where it cannot.
 bool start(const std::vector<std::string>& args, const Launch& launch, const std::filesystem::path& directory,
-           const Handle& in, const Handle& out, const Handle& err, PROCESS_INFORMATION& process)
+           const Handle& in, const Handle& out, const Handle& err, PROCESS_INFORMATION& process,
+           std::vector<std::string>& failures)
 {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -187,7 +188,7 @@ bool start(const std::vector<std::string>& args, const Launch& launch, const std
         note_wines_failure("Wine did not start " + args[0] + " (ERROR_INTERNAL_ERROR, attempt " +
                            std::to_string(attempt) + ")");
     }
-    ADD_FAILURE() << "CreateProcess " << args[0] << ": error " << error;
+    failures.push_back("CreateProcess " + args[0] + ": error " + std::to_string(error));
     return false;
 }
 
@@ -218,40 +219,43 @@ std::optional<std::string> unsupported(const Launch& launch)
     return std::nullopt;
 }
 
-Result run(const Launch& launch)
+Result execute(const Launch& launch)
 {
+    Result result;
+    std::vector<std::string>& failures = result.failures;
     if (const std::optional<std::string> why = unsupported(launch)) {
-        ADD_FAILURE() << "cannot run this launch here: " << *why;
-        return {};
+        failures.push_back("cannot run this launch here: " + *why);
+        return result;
     }
     // The standard streams' files, and for a fixed second the file that libfaketime reads.
     const TemporaryDirectory directory;
     if (directory.path().empty()) {
-        ADD_FAILURE() << "no temporary directory could be made";
-        return {};
+        failures.emplace_back("no temporary directory could be made");
+        return result;
     }
     const std::filesystem::path in_path = directory.path() / "stdin";
     const std::filesystem::path out_path = directory.path() / "stdout";
     const std::filesystem::path err_path = directory.path() / "stderr";
-    if (launch.second && !write_file(directory.path() / "faketime", std::to_string(*launch.second))) {
-        return {};
+    if (launch.second &&
+        !write_file(directory.path() / "faketime", std::to_string(*launch.second), failures)) {
+        return result;
     }
 
     Handle in;
     Handle in_writer; // held open, and silent, until the child has ended
     switch (launch.input) {
     case Input::null_device:
-        in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+        in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING, failures);
         break;
     case Input::data:
-        if (!write_file(in_path, launch.input_data)) {
-            return {};
+        if (!write_file(in_path, launch.input_data, failures)) {
+            return result;
         }
-        in = inheritable(in_path.string(), GENERIC_READ, OPEN_EXISTING);
+        in = inheritable(in_path.string(), GENERIC_READ, OPEN_EXISTING, failures);
         break;
     case Input::silent_pipe:
-        if (!make_pipe(in, in_writer)) {
-            return {};
+        if (!make_pipe(in, in_writer, failures)) {
+            return result;
         }
         SetHandleInformation(in_writer.get(), HANDLE_FLAG_INHERIT, 0);
         break;
@@ -260,26 +264,26 @@ Result run(const Launch& launch)
     }
     Handle out;
     if (launch.output == Output::full_device) {
-        out = inheritable("Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
+        out = inheritable("Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING, failures);
     } else if (launch.output == Output::reader_gone) {
         Handle reader; // closed at once: nobody reads what the child writes
-        if (!make_pipe(reader, out)) {
-            return {};
+        if (!make_pipe(reader, out, failures)) {
+            return result;
         }
     } else {
-        out = inheritable(out_path.string(), GENERIC_WRITE, CREATE_ALWAYS);
+        out = inheritable(out_path.string(), GENERIC_WRITE, CREATE_ALWAYS, failures);
     }
-    Handle err = inheritable(err_path.string(), GENERIC_WRITE, CREATE_ALWAYS);
+    Handle err = inheritable(err_path.string(), GENERIC_WRITE, CREATE_ALWAYS, failures);
     if ((in.get() == nullptr && launch.input != Input::closed) || out.get() == nullptr ||
         err.get() == nullptr) {
-        return {};
+        return result;
     }
 
     std::vector<std::string> args{launch.path};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
     PROCESS_INFORMATION process{};
-    if (!start(args, launch, directory.path(), in, out, err, process)) {
-        return {};
+    if (!start(args, launch, directory.path(), in, out, err, process, failures)) {
+        return result;
     }
     const Handle child(process.hProcess);
     CloseHandle(process.hThread);
@@ -287,14 +291,13 @@ Result run(const Launch& launch)
     out.reset();
     err.reset();
 
-    Result result;
     const auto milliseconds = static_cast<DWORD>(launch.deadline.count());
     if (WaitForSingleObject(child.get(), milliseconds) == WAIT_TIMEOUT) {
         TerminateProcess(child.get(), 1);
         WaitForSingleObject(child.get(), INFINITE);
         result.killed = true;
-        ADD_FAILURE() << launch.path << " did not finish within " << launch.deadline.count()
-                      << " ms and was killed";
+        failures.push_back(launch.path + " did not finish within " + std::to_string(launch.deadline.count()) +
+                           " ms and was killed");
     }
     DWORD status = 0;
     GetExitCodeProcess(child.get(), &status);
