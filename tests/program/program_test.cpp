@@ -21,10 +21,6 @@
 #include <numeric>
 #include <span>
 #include <string_view>
-#ifdef POLE_TREE_CHECKS
-#include <regex>
-#endif
-
 namespace {
 
 using namespace runner;
@@ -280,6 +276,160 @@ constexpr std::array<const char*, 21> number_names = {
     "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
 static_assert(count < number_names.size(), "the documents write the count in words");
 
+bool in_word(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A phrase of a document, and what it claims.
+struct Phrase {
+    std::string_view said;
+    std::string claim;
+};
+
+// Each phrase of a run of word characters, or of digits, just before the words that follow:
+// "twenty pseudo-random", "29 lines".
+std::vector<Phrase> before(std::string_view text, std::string_view follows, bool (*part)(char))
+{
+    std::vector<Phrase> phrases;
+    for (std::size_t at = text.find(follows); at != std::string_view::npos; at = text.find(follows, at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && part(text[start - 1])) {
+            start--;
+        }
+        if (start < at) {
+            phrases.push_back({text.substr(start, at - start + follows.size()),
+                               std::string(text.substr(start, at - start))});
+        }
+    }
+    return phrases;
+}
+
+// The length of the whole number that text starts with, a sign and all; 0 where it starts
+// with none.
+std::size_t number_length(std::string_view text)
+{
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    std::size_t length = sign;
+    while (length < text.size() && digit(text[length])) {
+        length++;
+    }
+    return length > sign ? length : 0;
+}
+
+// Each phrase of a number just after the words that lead to it, and then, if given, the
+// words that end the phrase at the end of a word: "numbered from 1", "status 0, or".
+std::vector<Phrase> number_after(std::string_view text, std::string_view lead, std::string_view then = "")
+{
+    std::vector<Phrase> phrases;
+    for (std::size_t at = text.find(lead); at != std::string_view::npos; at = text.find(lead, at + 1)) {
+        const std::string_view rest = text.substr(at + lead.size());
+        const std::size_t length = number_length(rest);
+        const std::string_view tail = rest.substr(length);
+        if (length > 0 && tail.starts_with(then) &&
+            (then.empty() || tail.size() == then.size() || !in_word(tail[then.size()]))) {
+            phrases.push_back(
+                {text.substr(at, lead.size() + length + then.size()), std::string(rest.substr(0, length))});
+        }
+    }
+    return phrases;
+}
+
+// Each range "from <number> to <number>" after a word, or at the start, but for the
+// numbering's "numbered from".
+std::vector<Phrase> ranges_in(std::string_view text)
+{
+    std::vector<Phrase> phrases;
+    for (const Phrase& from : number_after(text, "from ")) {
+        const auto at = static_cast<std::size_t>(from.said.data() - text.data());
+        std::size_t word = at == 0 ? 0 : at - 1; // where the word before its space starts
+        while (word > 0 && in_word(text[word - 1])) {
+            word--;
+        }
+        const bool after_word = at > 0 && text[at - 1] == ' ' && word < at - 1;
+        if (at != 0 && (!after_word || text.substr(word, at - word) == "numbered ")) {
+            continue;
+        }
+        const std::string_view rest = text.substr(at + from.said.size());
+        const std::size_t length = rest.starts_with(" to ") ? number_length(rest.substr(4)) : 0;
+        if (length > 0) {
+            phrases.push_back({text.substr(at, from.said.size() + 4 + length),
+                               from.claim + std::string(rest.substr(0, 4 + length))});
+        }
+    }
+    return phrases;
+}
+
+// Each list of three or more of the names, each perhaps with "the", the last after "and" and
+// perhaps a comma: what it claims is the list without its articles.
+std::vector<Phrase> lists_in(std::string_view text, const std::vector<Statistic>& statistics)
+{
+    // The length of one name at the text's start, its article and all; 0 where none is.
+    const auto named = [&statistics](std::string_view at) -> std::size_t {
+        const std::size_t article = at.starts_with("the ") ? 4 : 0;
+        for (const Statistic& statistic : statistics) {
+            if (at.substr(article).starts_with(statistic.name)) {
+                return article + std::string_view(statistic.name).size();
+            }
+        }
+        return 0;
+    };
+    std::vector<Phrase> phrases;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::string_view rest = text.substr(at);
+        std::size_t end = named(rest);
+        std::size_t items = end == 0 ? 0 : 1;
+        while (items > 0 && rest.substr(end).starts_with(", ") && named(rest.substr(end + 2)) > 0) {
+            end += 2 + named(rest.substr(end + 2));
+            items++;
+        }
+        const std::size_t comma = rest.substr(end).starts_with(",") ? 1 : 0;
+        const std::size_t last = items >= 2 && rest.substr(end + comma).starts_with(" and ")
+                                     ? named(rest.substr(end + comma + 5))
+                                     : 0;
+        if (last == 0) {
+            at++;
+            continue;
+        }
+        end += comma + 5 + last;
+        std::string claim(rest.substr(0, end));
+        for (std::size_t article = claim.find("the "); article != std::string::npos;
+             article = claim.find("the ")) {
+            claim.erase(article, 4);
+        }
+        phrases.push_back({rest.substr(0, end), claim});
+        at += end;
+    }
+    return phrases;
+}
+
+// Each status that a sentence on a failed write gives, the last in the sentence.
+std::vector<Phrase> failed_write_statuses(std::string_view text)
+{
+    std::vector<Phrase> phrases;
+    for (std::size_t at = 0; at < text.size(); at++) {
+        const std::string_view rest = text.substr(at);
+        if (!rest.starts_with("cannot be written") && !rest.starts_with("broken pipe")) {
+            continue;
+        }
+        const std::string_view sentence = rest.substr(0, rest.find('.'));
+        const std::vector<Phrase> statuses = number_after(sentence, "exits with status ");
+        if (!statuses.empty()) {
+            const std::size_t end = static_cast<std::size_t>(statuses.back().said.data() - rest.data()) +
+                                    statuses.back().said.size();
+            phrases.push_back({rest.substr(0, end), statuses.back().claim});
+            at += end - 1;
+        }
+    }
+    return phrases;
+}
+
 // What the documents' prose says of the program, each claim as the description makes it.
 // Each claim is made in both, but where one of them may leave it out: the README leaves out
 // some, and the manual page gives the status of a run that wrote its report as a tag, which
@@ -289,14 +439,11 @@ static_assert(count < number_names.size(), "the documents write the count in wor
 TEST(ExpectedOutput, IsWhatTheDocumentsSay)
 {
     const std::vector<Statistic> statistics = statistics_of(Values{});
-    std::string named = "(?:the )?(?:"; // any statistic, by its name
     std::string listed;
     for (std::size_t i = 0; i < statistics.size(); i++) {
         const bool last = i + 1 == statistics.size();
-        named += (i == 0 ? "" : "|") + std::string(statistics[i].name);
         listed += (i == 0 ? "" : last ? " and " : ", ") + std::string(statistics[i].name);
     }
-    named += ")";
     const std::string mean = formatted<mean_format>(0.0);
     const std::size_t point = mean.rfind('.');
     const std::size_t decimals = point == std::string::npos ? 0 : mean.size() - point - 1;
@@ -306,37 +453,34 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
     int first_value = 0;
     // NOLINTNEXTLINE(cert-err34-c): the oracle's own line, which scans
     ASSERT_EQ(std::sscanf(first_listed.c_str(), listing_format, &first_position, &first_value), 2);
-    const struct {
-        const char* kind;
-        std::string phrase; // any phrase of the kind, with what it claims as its first group
-        std::string claimed;
-        std::string_view optional_in; // the file that may leave it out, if any
-    } claims[] = {
-        {"count of the values", R"((\w+) pseudo-random)", number_names[count], ""},
-        // Where the numbering does not come first.
-        {"range of the values", R"((?:(?!numbered )\b\w+ |^)from (-?\d+ to -?\d+))",
-         "0 to " + std::to_string(bound - 1), ""},
-        {"numbering of the listing", R"(numbered from (-?\d+))", std::to_string(first_position), ""},
-        {"lines of the report", R"((\d+) lines)", std::to_string(lines_of(output_for(Values{})).size()),
-         "README.md"},
-        {"decimals of the mean", R"((\w+) decimals)", number_names[decimals], "README.md"},
-        {"order of the statistics", "(" + named + "(?:, " + named + ")+,? and " + named + ")", listed, ""},
-        // The status named first, before the "or" of a failure.
-        {"status of a run that wrote its report", R"(exits with status (\d+), or\b)", "0", "pole.1"},
-        {"status after a failed write", R"((?:cannot be written|broken pipe)[^.]*exits with status (\d+))",
-         std::to_string(failed_write_status), ""},
-    };
     for (const char* file : {"README.md", "pole.1"}) {
         const std::string text = prose_of(document(file));
+        const struct {
+            const char* kind;
+            std::vector<Phrase> phrases; // every phrase of the kind
+            std::string claimed;
+            std::string_view optional_in; // the file that may leave it out, if any
+        } claims[] = {
+            {"count of the values", before(text, " pseudo-random", in_word), number_names[count], ""},
+            {"range of the values", ranges_in(text), "0 to " + std::to_string(bound - 1), ""},
+            {"numbering of the listing", number_after(text, "numbered from "), std::to_string(first_position),
+             ""},
+            {"lines of the report", before(text, " lines", digit),
+             std::to_string(lines_of(output_for(Values{})).size()), "README.md"},
+            {"decimals of the mean", before(text, " decimals", in_word), number_names[decimals], "README.md"},
+            {"order of the statistics", lists_in(text, statistics), listed, ""},
+            // The status named first, before the "or" of a failure.
+            {"status of a run that wrote its report", number_after(text, "exits with status ", ", or"), "0",
+             "pole.1"},
+            {"status after a failed write", failed_write_statuses(text), std::to_string(failed_write_status),
+             ""},
+        };
         for (const auto& claim : claims) {
-            const std::regex phrase(claim.phrase);
-            bool made = false;
-            for (std::sregex_iterator it(text.begin(), text.end(), phrase), end; it != end; ++it) {
-                made = true;
-                EXPECT_EQ(std::regex_replace((*it)[1].str(), std::regex("the "), ""), claim.claimed)
-                    << file << " says \"" << (*it)[0] << "\" of the " << claim.kind;
+            for (const Phrase& phrase : claim.phrases) {
+                EXPECT_EQ(phrase.claim, claim.claimed)
+                    << file << " says \"" << phrase.said << "\" of the " << claim.kind;
             }
-            EXPECT_TRUE(made || claim.optional_in == file)
+            EXPECT_TRUE(!claim.phrases.empty() || claim.optional_in == file)
                 << file << " says nothing of the " << claim.kind << " (" << claim.claimed << ")";
         }
     }
