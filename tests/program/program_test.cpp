@@ -178,45 +178,60 @@ double number_of(const std::string& line)
     return std::stod(line.substr(line.rfind(' ') + 1));
 }
 
+bool in_word(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The length of the whole number that text starts with, a sign and all; 0 where it starts
+// with none.
+std::size_t number_length(std::string_view text)
+{
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    std::size_t length = sign;
+    while (length < text.size() && digit(text[length])) {
+        length++;
+    }
+    return length > sign ? length : 0;
+}
+
 // An English gloss of a sample names each statistic of the report in its order, with the
 // number that the report gives it: "the <name> of the array is <number>", or "of the array's
 // elements is".
 void expect_gloss_of(const Values& values, const std::string& gloss)
 {
     const std::vector<Statistic> statistics = statistics_of(values);
-    const auto in_name = [&gloss](std::size_t at) {
-        return std::isalnum(static_cast<unsigned char>(gloss[at])) != 0 || gloss[at] == '_';
-    };
-    const auto digit = [&gloss](std::size_t at) {
-        return at < gloss.size() && gloss[at] >= '0' && gloss[at] <= '9';
-    };
     constexpr std::string_view of = " of the array";
     std::size_t i = 0;
     for (std::size_t at = gloss.find(of); at != std::string::npos; at = gloss.find(of, at + 1)) {
         std::size_t start = at;
-        while (start > 0 && in_name(start - 1)) {
+        while (start > 0 && in_word(gloss[start - 1])) {
             start--;
         }
         std::size_t next = at + of.size();
         if (gloss.compare(next, 11, "'s elements") == 0) {
             next += 11;
         }
+        if (start == at || start < 4 || gloss.compare(start - 4, 4, "the ") != 0 ||
+            gloss.compare(next, 4, " is ") != 0) {
+            continue; // not a statistic named with its number
+        }
         // A whole number, or one with decimals, perhaps negative.
         const std::size_t number = next + 4;
-        const std::size_t digits = number < gloss.size() && gloss[number] == '-' ? number + 1 : number;
-        std::size_t end = digits;
-        while (digit(end)) {
+        std::size_t end = number + number_length(std::string_view(gloss).substr(number));
+        if (end > number && end + 1 < gloss.size() && gloss[end] == '.' && digit(gloss[end + 1])) {
             end++;
-        }
-        if (end > digits && gloss[end] == '.' && digit(end + 1)) {
-            end++;
-            while (digit(end)) {
+            while (end < gloss.size() && digit(gloss[end])) {
                 end++;
             }
         }
-        if (start == at || start < 4 || gloss.compare(start - 4, 4, "the ") != 0 ||
-            gloss.compare(next, 4, " is ") != 0 || end == digits) {
-            continue; // not a statistic named with its number
+        if (end == number) {
+            continue;
         }
         ASSERT_LT(i, statistics.size()) << "the gloss names more statistics than the report has: " << gloss;
         EXPECT_EQ(gloss.substr(start, at - start), statistics[i].name) << gloss;
@@ -276,16 +291,6 @@ constexpr std::array<const char*, 21> number_names = {
     "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
 static_assert(count < number_names.size(), "the documents write the count in words");
 
-bool in_word(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A phrase of a document, and what it claims.
 struct Phrase {
     std::string_view said;
@@ -308,18 +313,6 @@ std::vector<Phrase> before(std::string_view text, std::string_view follows, bool
         }
     }
     return phrases;
-}
-
-// The length of the whole number that text starts with, a sign and all; 0 where it starts
-// with none.
-std::size_t number_length(std::string_view text)
-{
-    const std::size_t sign = text.starts_with('-') ? 1 : 0;
-    std::size_t length = sign;
-    while (length < text.size() && digit(text[length])) {
-        length++;
-    }
-    return length > sign ? length : 0;
 }
 
 // Each phrase of a number just after the words that lead to it, and then, if given, the
