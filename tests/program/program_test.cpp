@@ -21,6 +21,14 @@
 #include <numeric>
 #include <span>
 #include <string_view>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace runner;
@@ -816,5 +824,79 @@ TEST(Runner, ReadsStderrAndStdoutTogether)
     EXPECT_EQ(result.out, "done\n");
     EXPECT_EQ(result.status, 0);
 }
+
+#ifndef _WIN32
+// Reads into text until a line ends (false) or the pipe does (true), waiting at most 30 s for
+// each read: far longer than either takes, a wait that only a failure pays.
+bool read_to_line_or_end(int fd, std::string& text)
+{
+    char buffer[32];
+    pollfd polled{fd, POLLIN, 0};
+    while (poll(&polled, 1, 30'000) == 1) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return got == 0;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.ends_with('\n')) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The runner in a child of the test's, killed as CTest's time limit kills a test, with
+// SIGKILL, while the command that it started sleeps: the command must die with it, however the
+// runner starts it. The command holds the write end of a pipe, whose read end sees its end.
+// The runner's files go into a directory of the test's, which the killed runner cannot remove.
+TEST(Runner, ItsChildDiesWithItKilled)
+{
+    const struct {
+        const char* how;
+        Output output;
+    } starts[] = {{"alone", Output::pipe},
+                  {"through strace", Output::file_whose_close_fails},
+                  {"through the shell that limits a file's size", Output::file_size_limit}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::string("the command started ") + start.how);
+        Launch launch;
+        launch.path = "/bin/sh";
+        launch.args = {"-c", "echo $$ >&9; exec sleep 60"};
+        launch.output = start.output;
+        launch.deadline = 60s;
+        if (unsupported(launch)) {
+            continue;
+        }
+        const TemporaryDirectory files;
+        ASSERT_FALSE(files.path().empty());
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        const pid_t runner = fork();
+        ASSERT_GE(runner, 0) << std::strerror(errno);
+        if (runner == 0) {
+            // Copied without close-on-exec, to a descriptor that the command's shell can name.
+            if (dup2(fds[1], 9) == 9 && setenv("TMPDIR", files.path().c_str(), 1) == 0) {
+                execute(launch);
+            }
+            _exit(1);
+        }
+        close(fds[1]);
+        std::string said;
+        const bool ended_first = read_to_line_or_end(fds[0], said);
+        kill(runner, SIGKILL);
+        while (waitpid(runner, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        const auto command = static_cast<pid_t>(ended_first ? 0 : std::strtol(said.c_str(), nullptr, 10));
+        std::string after;
+        const bool command_ended = read_to_line_or_end(fds[0], after);
+        close(fds[0]);
+        ASSERT_GT(command, 0) << "the runner's command did not start: " << said;
+        if (!command_ended) {
+            kill(command, SIGKILL);
+        }
+        EXPECT_TRUE(command_ended) << "the runner's command, process " << command << ", outlived the runner";
+    }
+}
+#endif
 
 } // namespace

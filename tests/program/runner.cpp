@@ -11,7 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -267,6 +267,126 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings)
     return pointers;
 }
 
+// What the child makes of one of its standard descriptors before it runs the command: a
+// copy of a descriptor of the runner's, the file at a path opened anew, or nothing (closed).
+struct Redirect {
+    int target;
+    int from = -1;
+    const char* path = nullptr;
+    int flags = 0;
+};
+
+// Where the child failed, which it tells the runner through a pipe that its exec closes. The
+// step is a literal, at the same address in the child as in the runner that forked it.
+struct ChildFailure {
+    const char* step;
+    int error;
+};
+
+[[noreturn]] void child_failed(int report, const char* step)
+{
+    const ChildFailure failure{step, errno};
+    (void)!write(report, &failure, sizeof failure);
+    _exit(127);
+}
+
+// One redirect in the child, async-signal-safe; false where it failed, with errno set.
+bool redirected(const Redirect& redirect)
+{
+    if (redirect.path == nullptr && redirect.from < 0) {
+        return close(redirect.target) == 0;
+    }
+    int fd = redirect.from;
+    if (redirect.path != nullptr) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): open(2) is variadic
+        fd = open(redirect.path, redirect.flags);
+        if (fd < 0) {
+            return false;
+        }
+    }
+    if (fd == redirect.target) {
+        // A copy onto itself would keep the close-on-exec flag of the runner's descriptor.
+        return redirect.path != nullptr || fcntl(fd, F_SETFD, 0) == 0;
+    }
+    const bool copied = dup2(fd, redirect.target) >= 0;
+    if (redirect.path != nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return copied;
+}
+
+// The child between fork and exec, where only async-signal-safe calls may run: it reads what
+// the runner prepared and allocates nothing. The kernel kills it when the thread that forked
+// it ends, however the runner ends: CTest's time limit kills the test's own process alone, with
+// SIGKILL, and a command left running would outlive the test. execute waits for the child on
+// that thread, and the request holds through exec. A runner that ended before the request
+// was made has left the child another parent, and the child ends itself.
+[[noreturn]] void become_child(pid_t runner, const std::vector<Redirect>& redirects, bool default_signals,
+                               char* const* argv, char* const* envp, int report)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): prctl(2) is variadic
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        child_failed(report, "prctl(PR_SET_PDEATHSIG)");
+    }
+    if (getppid() != runner) {
+        _exit(127);
+    }
+    for (const Redirect& redirect : redirects) {
+        if (!redirected(redirect)) {
+            child_failed(report, "redirecting a standard descriptor");
+        }
+    }
+    if (default_signals) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        for (const int signal : {SIGPIPE, SIGXFSZ}) {
+            if (sigaction(signal, &action, nullptr) != 0) {
+                child_failed(report, "sigaction");
+            }
+        }
+    }
+    execve(argv[0], argv, envp);
+    child_failed(report, "execve");
+}
+
+// Starts the command as the runner's child; the child's pid, or nothing, with the failure
+// said.
+std::optional<pid_t> spawn(const std::vector<Redirect>& redirects, bool default_signals, char* const* argv,
+                           char* const* envp, std::vector<std::string>& failures)
+{
+    std::optional<Pipe> report = make_pipe(failures);
+    if (!report) {
+        return std::nullopt;
+    }
+    const pid_t runner = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        failures.push_back(failed("fork", errno));
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        become_child(runner, redirects, default_signals, argv, envp, report->write.get());
+    }
+    report->write.reset();
+    ChildFailure failure{};
+    ssize_t got = 0;
+    while ((got = read(report->read.get(), &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    if (got == 0) {
+        return pid; // the exec closed the pipe
+    }
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        failures.push_back(failed(std::string("starting ") + argv[0] + ": " + failure.step, failure.error));
+    } else {
+        failures.push_back(std::string("starting ") + argv[0] + ": the child ended before it ran it");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> unsupported(const Launch& launch)
@@ -321,54 +441,42 @@ Result execute(const Launch& launch)
         return result;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    std::vector<Redirect> redirects;
     switch (launch.input) {
     case Input::null_device:
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        redirects.push_back({STDIN_FILENO, -1, "/dev/null", O_RDONLY});
         break;
     case Input::closed:
-        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+        redirects.push_back({STDIN_FILENO});
         break;
     case Input::data:
     case Input::silent_pipe:
-        posix_spawn_file_actions_adddup2(&actions, in->read.get(), STDIN_FILENO);
+        redirects.push_back({STDIN_FILENO, in->read.get()});
         break;
     }
     switch (launch.output) {
     case Output::pipe:
     case Output::reader_gone:
     case Output::records:
-        posix_spawn_file_actions_adddup2(&actions, out->write.get(), STDOUT_FILENO);
+        redirects.push_back({STDOUT_FILENO, out->write.get()});
         break;
     case Output::full_device:
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        redirects.push_back({STDOUT_FILENO, -1, "/dev/full", O_WRONLY});
         break;
     case Output::closed:
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        redirects.push_back({STDOUT_FILENO});
         break;
     case Output::suspended_terminal:
-        posix_spawn_file_actions_adddup2(&actions, terminal->slave.get(), STDOUT_FILENO);
+        redirects.push_back({STDOUT_FILENO, terminal->slave.get()});
         break;
     case Output::file_whose_close_fails:
     case Output::file_size_limit:
-        posix_spawn_file_actions_adddup2(&actions, file_fd.get(), STDOUT_FILENO);
+        redirects.push_back({STDOUT_FILENO, file_fd.get()});
         break;
     }
-    posix_spawn_file_actions_adddup2(&actions, err->write.get(), STDERR_FILENO);
+    redirects.push_back({STDERR_FILENO, err->write.get()});
     if (launch.output == Output::reader_gone || to_file) {
         out->read.reset();
-    }
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (!launch.signal_ignored) {
-        sigset_t defaulted;
-        sigemptyset(&defaulted);
-        sigaddset(&defaulted, SIGPIPE);
-        sigaddset(&defaulted, SIGXFSZ);
-        posix_spawnattr_setsigdefault(&attributes, &defaulted);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
 
     std::vector<std::string> environment = environment_of(launch);
@@ -395,7 +503,10 @@ Result execute(const Launch& launch)
     if (launch.output == Output::file_whose_close_fails) {
         // -P limits the tracing, and so the failure, to calls on that file: closing the
         // libraries that the loader opens still succeeds.
-        args = {POLE_STRACE, "-o", "/dev/null", "-P", file.string()};
+        // -D makes strace the program's grandchild, so that the program stays the runner's own
+        // child and dies with it: the tracee of a strace that is killed runs on, and a strace
+        // that has nothing left to trace ends.
+        args = {POLE_STRACE, "-D", "-o", "/dev/null", "-P", file.string()};
         args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO"});
         // A library preloaded into the program is for the program alone: strace may be
         // built for another architecture, whose loader would complain on stderr.
@@ -409,19 +520,17 @@ Result execute(const Launch& launch)
     std::vector<char*> envp = pointers_to(environment);
 
     const Clock::time_point deadline = Clock::now() + launch.deadline;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const std::optional<pid_t> spawned =
+        spawn(redirects, !launch.signal_ignored, argv.data(), envp.data(), failures);
     out->write.reset();
     err->write.reset();
     if (in) {
         in->read.reset();
     }
-    if (spawned != 0) {
-        failures.push_back(failed("posix_spawn " + args[0], spawned));
+    if (!spawned) {
         return result;
     }
+    const pid_t pid = *spawned;
 
     if (launch.input == Input::data) {
         // Far less than a pipe holds, so this cannot block; a child that is gone already

@@ -1,5 +1,6 @@
 // Runs the built program, or any command, as a child process under test control: its
-// input, its output, its arguments, its environment and its clock, each run with a deadline.
+// input, its output, its arguments, its environment and its clock, each run with a deadline
+// and ended with the test.
 #pragma once
 
 #include <chrono>
@@ -69,6 +70,8 @@ std::optional<std::string> unsupported(const Launch& launch);
 
 // Runs the launch to its end or its deadline. Every failure to set it up, and a missed
 // deadline, is one of the result's failures, each of which fails the test that ran it.
+// Nothing that it starts outlives the test, however the test ends, killed by CTest's time
+// limit too.
 Result execute(const Launch& launch);
 
 // A directory made new for a test, removed with all in it when it goes out of scope. Its
