@@ -157,11 +157,28 @@ std::string environment_block(const Launch& launch)
     return block;
 }
 
+// A job whose processes end when its last handle closes: when the runner closes it, or when
+// the runner's process ends however it ends, killed by CTest's time limit too, which ends only
+// the process that CTest started. What a process of the job starts is in the job too.
+Handle job_killed_on_close(std::vector<std::string>& failures)
+{
+    Handle job(CreateJobObjectA(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job.get() == nullptr ||
+        SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits) == 0) {
+        failures.push_back("a job that ends its processes with it: error " + std::to_string(GetLastError()));
+        job.reset();
+    }
+    return job;
+}
+
 // Starts the command line of args, the launch's environment and the streams given, in the
-// run's directory; false, with the failure said, where it cannot.
+// run's directory and in the job, before it runs a single instruction; false, with the failure
+// said, where it cannot.
 bool start(const std::vector<std::string>& args, const Launch& launch, const std::filesystem::path& directory,
-           const Handle& in, const Handle& out, const Handle& err, PROCESS_INFORMATION& process,
-           std::vector<std::string>& failures)
+           const Handle& in, const Handle& out, const Handle& err, const Handle& job,
+           PROCESS_INFORMATION& process, std::vector<std::string>& failures)
 {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -177,9 +194,18 @@ bool start(const std::vector<std::string>& args, const Launch& launch, const std
     // said where Wine's failures are noted (tests/wine/wine_run.sh).
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 1; attempt <= 3; attempt++) {
-        if (CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                           current_directory.c_str(), &startup, &process) != 0) {
-            return true;
+        if (CreateProcessA(args[0].c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                           environment.data(), current_directory.c_str(), &startup, &process) != 0) {
+            if (AssignProcessToJobObject(job.get(), process.hProcess) != 0 &&
+                ResumeThread(process.hThread) != static_cast<DWORD>(-1)) {
+                return true;
+            }
+            error = GetLastError();
+            TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+            failures.push_back("putting " + args[0] + " into its job: error " + std::to_string(error));
+            return false;
         }
         error = GetLastError();
         if (error != ERROR_INTERNAL_ERROR) {
@@ -281,8 +307,10 @@ Result execute(const Launch& launch)
 
     std::vector<std::string> args{launch.path};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
+    const Handle job = job_killed_on_close(failures);
     PROCESS_INFORMATION process{};
-    if (!start(args, launch, directory.path(), in, out, err, process, failures)) {
+    if (job.get() == nullptr ||
+        !start(args, launch, directory.path(), in, out, err, job, process, failures)) {
         return result;
     }
     const Handle child(process.hProcess);
@@ -293,7 +321,7 @@ Result execute(const Launch& launch)
 
     const auto milliseconds = static_cast<DWORD>(launch.deadline.count());
     if (WaitForSingleObject(child.get(), milliseconds) == WAIT_TIMEOUT) {
-        TerminateProcess(child.get(), 1);
+        TerminateJobObject(job.get(), 1);
         WaitForSingleObject(child.get(), INFINITE);
         result.killed = true;
         failures.push_back(launch.path + " did not finish within " + std::to_string(launch.deadline.count()) +
