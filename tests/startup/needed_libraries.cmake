@@ -1,5 +1,6 @@
 # Fails unless every shared library that FILE asks the loader for matches ALLOWED (a
-# regular expression): cmake -DOBJDUMP=<objdump> -DFILE=<program> -DALLOWED=<regex> -P <this>
+# regular expression), saying WHY only those are allowed where one does not:
+#   cmake -DOBJDUMP=<objdump> -DFILE=<program> -DALLOWED=<regex> -DWHY=<text> -P <this>
 execute_process(COMMAND ${OBJDUMP} -p ${FILE} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 
 # An ELF program names them in NEEDED entries, a Windows one in its import table.
@@ -17,5 +18,5 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 if(unexpected)
-  message(FATAL_ERROR "${FILE} also needs: ${unexpected}")
+  message(FATAL_ERROR "${FILE} also needs: ${unexpected}\n${WHY}")
 endif()
