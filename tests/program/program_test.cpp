@@ -209,24 +209,27 @@ std::size_t number_length(std::string_view text)
 }
 
 // An English gloss of a sample names each statistic of the report in its order, with the
-// number that the report gives it: "the <name> of the array is <number>", or "of the array's
-// elements is".
+// number that the report gives it, in one of the forms that glossed_as gives; a name may have
+// several words. Each phrase of the array with a number after it is a statistic's.
+constexpr std::string_view of_the_array = " of the array";
+std::string glossed_as(const char* name)
+{
+    return std::string("\"the ") + name + std::string(of_the_array) + " is <number>\" or \"the " + name +
+           std::string(of_the_array) + "'s elements is <number>\"";
+}
+
 void expect_gloss_of(const Values& values, const std::string& gloss)
 {
     const std::vector<Statistic> statistics = statistics_of(values);
-    constexpr std::string_view of = " of the array";
     std::size_t i = 0;
-    for (std::size_t at = gloss.find(of); at != std::string::npos; at = gloss.find(of, at + 1)) {
-        std::size_t start = at;
-        while (start > 0 && in_word(gloss[start - 1])) {
-            start--;
-        }
-        std::size_t next = at + of.size();
+    std::size_t after_last = 0; // where the last statistic's phrase ended
+    for (std::size_t at = gloss.find(of_the_array); at != std::string::npos;
+         at = gloss.find(of_the_array, at + 1)) {
+        std::size_t next = at + of_the_array.size();
         if (gloss.compare(next, 11, "'s elements") == 0) {
             next += 11;
         }
-        if (start == at || start < 4 || gloss.compare(start - 4, 4, "the ") != 0 ||
-            gloss.compare(next, 4, " is ") != 0) {
+        if (gloss.compare(next, 4, " is ") != 0) {
             continue; // not a statistic named with its number
         }
         // A whole number, or one with decimals, perhaps negative.
@@ -241,13 +244,28 @@ void expect_gloss_of(const Values& values, const std::string& gloss)
         if (end == number) {
             continue;
         }
-        ASSERT_LT(i, statistics.size()) << "the gloss names more statistics than the report has: " << gloss;
-        EXPECT_EQ(gloss.substr(start, at - start), statistics[i].name) << gloss;
-        EXPECT_EQ(std::stod(gloss.substr(number, end - number)), number_of(statistics[i].line))
-            << gloss.substr(start - 4, end - start + 4) << ", where the report has " << statistics[i].line;
+        const std::string phrase = gloss.substr(after_last, end - after_last);
+        ASSERT_LT(i, statistics.size())
+            << "the gloss names more statistics than the report has, the last in \"" << phrase
+            << "\": " << gloss;
+        const std::string named = std::string("the ") + statistics[i].name;
+        if (at < after_last + named.size() || gloss.compare(at - named.size(), named.size(), named) != 0) {
+            ADD_FAILURE() << "the gloss's statistic " << i + 1 << " of " << statistics.size() << ", in \""
+                          << phrase << "\", is not the report's " << statistics[i].name
+                          << ", which it would gloss as " << glossed_as(statistics[i].name) << ": " << gloss;
+        } else {
+            EXPECT_EQ(std::stod(gloss.substr(number, end - number)), number_of(statistics[i].line))
+                << gloss.substr(at - named.size(), end - at + named.size()) << ", where the report has "
+                << statistics[i].line;
+        }
+        after_last = end;
         i++;
     }
-    EXPECT_EQ(i, statistics.size()) << "the gloss does not name each statistic of the report: " << gloss;
+    for (; i < statistics.size(); i++) {
+        ADD_FAILURE() << "the gloss does not name the report's " << statistics[i].name
+                      << " after the statistics "
+                      << "before it, as " << glossed_as(statistics[i].name) << ": " << gloss;
+    }
 }
 
 // The documents' samples of a run, each as the program would print the values it lists, so
