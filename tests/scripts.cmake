@@ -8,17 +8,50 @@
 #     shell blocks in README.md, as a user copies them;
 #   pole_copy_sources(<tree> <destination>) copies what a fresh clone has of the tree, but
 #     none of the builds that may lie within it;
-#   pole_bounded, followed by seconds and a command, runs the command and all that it starts
-#     for at most those seconds, with coreutils' timeout, which gives them a process group of
-#     their own and ends it: a test's time limit ends only the script that CTest runs, so a
-#     program that hung would run on after the tests. The seconds are fewer than the test's.
+#   pole_bounded(<variable> [<seconds>]) sets the variable to the words that, put before a
+#     command, run it and all that it starts within what the test's own time limit leaves, or
+#     within the seconds given, which must not be more: coreutils' timeout gives them a process
+#     group of their own and ends it, with SIGTERM and then SIGKILL. A test's time limit ends
+#     only the script that CTest runs, so a program that hung would run on after the tests. The
+#     limit is POLE_TEST_TIMEOUT, which pole_bounded_tests() (tests/CMakeLists.txt) gives the
+#     test from its TIMEOUT; it counts from the script's start, and its last
+#     pole_bounded_margin seconds are for the kill and for the script's own end.
 # Run as cmake -DSECTION=<section> -P <this> from the top of the tree, it prints the commands
 # of the README's section, a line each, for a shell to run as a user copies them; run as
 # cmake -DWORKFLOWS=ON -P <this>, the names of the workflow presets that CMakePresets.json
 # defines, a line each, for CI to compare with those that it ran.
 cmake_policy(VERSION 3.21...3.25)
 
-set(pole_bounded timeout --kill-after=5)
+if(NOT DEFINED pole_script_started)
+  string(TIMESTAMP pole_script_started "%s" UTC)
+endif()
+set(pole_bounded_kill_after 5)
+math(EXPR pole_bounded_margin "${pole_bounded_kill_after} + 5")
+function(pole_bounded variable)
+  set(limit "$ENV{POLE_TEST_TIMEOUT}")
+  if(NOT limit MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "pole_bounded needs the test's own time limit in POLE_TEST_TIMEOUT, which is "
+      "\"${limit}\" here: give the test to pole_bounded_tests() in tests/CMakeLists.txt")
+  endif()
+  string(TIMESTAMP now "%s" UTC)
+  math(EXPR ran "${now} - ${pole_script_started}")
+  math(EXPR left "${limit} - ${ran} - ${pole_bounded_margin}")
+  if(left LESS 1)
+    message(FATAL_ERROR "pole_bounded: the test's time limit of ${limit} s leaves no time for a command after "
+      "the ${ran} s that its script has run, and the last ${pole_bounded_margin} s, which are for the kill "
+      "and for the script's own end")
+  endif()
+  set(seconds ${left})
+  if(ARGC GREATER 1)
+    set(seconds "${ARGV1}")
+    if(NOT seconds MATCHES "^[0-9]+([.][0-9]+)?$" OR NOT seconds GREATER 0 OR seconds GREATER left)
+      message(FATAL_ERROR "pole_bounded: ${seconds} s for a command, but the test's time limit of ${limit} s "
+        "leaves it ${left} s, after the ${ran} s that its script has run, and the last ${pole_bounded_margin} "
+        "s, which are for the kill and for the script's own end")
+    endif()
+  endif()
+  set(${variable} timeout --kill-after=${pole_bounded_kill_after} ${seconds} PARENT_SCOPE)
+endfunction()
 
 function(pole_shown variable text)
   string(REPLACE "\n" "\\n" text "${text}")

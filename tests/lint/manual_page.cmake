@@ -8,9 +8,16 @@
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
 
-execute_process(COMMAND ${pole_bounded} 40 ${EMULATOR} ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
+# The first run has half of what the test's limit leaves, so that a program that hangs there
+# still meets the second, and the failure below names both statuses.
+pole_bounded(bounded)
+list(GET bounded -1 left)
+math(EXPR half "${left} / 2")
+pole_bounded(bounded ${half})
+execute_process(COMMAND ${bounded} ${EMULATOR} ${POLE} OUTPUT_VARIABLE report RESULT_VARIABLE status)
 string(REGEX MATCH "^[^\n]*" header "${report}")
-execute_process(COMMAND ${pole_bounded} 40 ${EMULATOR} ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE full_status)
+pole_bounded(bounded)
+execute_process(COMMAND ${bounded} ${EMULATOR} ${POLE} OUTPUT_FILE /dev/full ERROR_VARIABLE message RESULT_VARIABLE full_status)
 # The message without the system's reason, which follows its last ": ".
 string(REGEX MATCH "^.*: " message_start "${message}")
 # A failed write must end with a status of its own, which the page's tags then give.

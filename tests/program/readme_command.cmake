@@ -31,7 +31,8 @@ file(REMOVE_RECURSE ${WORK})
 file(GLOB sources LIST_DIRECTORIES false ${SOURCE}/*.cpp ${SOURCE}/*.hpp)
 file(COPY ${sources} DESTINATION ${WORK})
 message(STATUS "In ${WORK}: ${command}")
-execute_process(COMMAND ${pole_bounded} 40 sh -c "${command}" WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/output
+pole_bounded(bounded)
+execute_process(COMMAND ${bounded} sh -c "${command}" WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/output
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_COMMAND} -DOUTPUT_FILE=${WORK}/output -P ${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake
   COMMAND_ERROR_IS_FATAL ANY)

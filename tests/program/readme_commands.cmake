@@ -39,7 +39,8 @@ endforeach()
 
 foreach(command IN LISTS run)
   message(STATUS "The README's run command: ${command}")
-  execute_process(COMMAND ${pole_bounded} 90 sh -c "${command}" WORKING_DIRECTORY ${tree} OUTPUT_VARIABLE output
+  pole_bounded(bounded)
+  execute_process(COMMAND ${bounded} sh -c "${command}" WORKING_DIRECTORY ${tree} OUTPUT_VARIABLE output
     COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 if(NOT output MATCHES "(^|\n)${pole_report_shape}$")
