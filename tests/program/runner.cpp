@@ -286,7 +286,9 @@ struct ChildFailure {
 [[noreturn]] void child_failed(int report, const char* step)
 {
     const ChildFailure failure{step, errno};
-    (void)!write(report, &failure, sizeof failure);
+    // A runner that does not hear of it still sees the child end without running the command.
+    const ssize_t written = write(report, &failure, sizeof failure);
+    static_cast<void>(written);
     _exit(127);
 }
 
