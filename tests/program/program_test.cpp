@@ -186,11 +186,6 @@ double number_of(const std::string& line)
     return std::stod(line.substr(line.rfind(' ') + 1));
 }
 
-bool in_word(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 bool digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -310,6 +305,11 @@ TEST(ExpectedOutput, IsWhatTheDocumentsShow)
 // What the documents' prose says of the program, which no toolchain changes, is checked where
 // the tree's own rules are, and where clang-tidy reads it.
 #ifdef POLE_TREE_CHECKS
+bool in_word(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Numbers as the documents write them in words.
 constexpr std::array<const char*, 21> number_names = {
     "zero",     "one",     "two",     "three",     "four",     "five",     "six",
