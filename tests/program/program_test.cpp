@@ -25,6 +25,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -844,13 +845,13 @@ TEST(Runner, ReadsStderrAndStdoutTogether)
 }
 
 #ifndef _WIN32
-// Reads into text until a line ends (false) or the pipe does (true), waiting at most 30 s for
+// Reads into text until a line ends (false) or the pipe does (true), waiting at most 10 s for
 // each read: far longer than either takes, a wait that only a failure pays.
 bool read_to_line_or_end(int fd, std::string& text)
 {
     char buffer[32];
     pollfd polled{fd, POLLIN, 0};
-    while (poll(&polled, 1, 30'000) == 1) {
+    while (poll(&polled, 1, 10'000) == 1) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got <= 0) {
             return got == 0;
@@ -863,10 +864,13 @@ bool read_to_line_or_end(int fd, std::string& text)
     return false;
 }
 
-// The runner in a child of the test's, killed as CTest's time limit kills a test, with
+// The runner in a program_tests of its own, killed as CTest's time limit kills a test, with
 // SIGKILL, while the command that it started sleeps: the command must die with it, however the
 // runner starts it. The command holds the write end of a pipe, whose read end sees its end.
 // The runner's files go into a directory of the test's, which the killed runner cannot remove.
+// That program_tests runs this test as the runner of the case that POLE_TEST_RUNNER_CASE
+// names; it starts as the program under test does, through the emulator where there is one,
+// whose fork would hang under qemu-user.
 TEST(Runner, ItsChildDiesWithItKilled)
 {
     const struct {
@@ -875,13 +879,20 @@ TEST(Runner, ItsChildDiesWithItKilled)
     } starts[] = {{"alone", Output::pipe},
                   {"through strace", Output::file_whose_close_fails},
                   {"through the shell that limits a file's size", Output::file_size_limit}};
-    for (const auto& start : starts) {
-        SCOPED_TRACE(std::string("the command started ") + start.how);
+    const char* runner_case = std::getenv("POLE_TEST_RUNNER_CASE");
+    for (std::size_t i = 0; i < std::size(starts); i++) {
+        SCOPED_TRACE(std::string("the command started ") + starts[i].how);
         Launch launch;
         launch.path = "/bin/sh";
         launch.args = {"-c", "echo $$ >&9; exec sleep 60"};
-        launch.output = start.output;
+        launch.output = starts[i].output;
         launch.deadline = 60s;
+        if (runner_case != nullptr) {
+            if (std::to_string(i) == runner_case) {
+                execute(launch);
+            }
+            continue;
+        }
         if (unsupported(launch)) {
             continue;
         }
@@ -889,16 +900,28 @@ TEST(Runner, ItsChildDiesWithItKilled)
         ASSERT_FALSE(files.path().empty());
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        const pid_t runner = fork();
-        ASSERT_GE(runner, 0) << std::strerror(errno);
-        if (runner == 0) {
-            // Copied without close-on-exec, to a descriptor that the command's shell can name.
-            if (dup2(fds[1], 9) == 9 && setenv("TMPDIR", files.path().c_str(), 1) == 0) {
-                execute(launch);
-            }
-            _exit(1);
+        std::vector<std::string> args = POLE_EMULATOR;
+        args.insert(args.end(), {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                 "--gtest_filter=Runner.ItsChildDiesWithItKilled"});
+        char** end = environ;
+        while (*end != nullptr) {
+            end++;
         }
+        std::vector<std::string> environment(environ, end);
+        override_variables(environment,
+                           {"POLE_TEST_RUNNER_CASE=" + std::to_string(i), "TMPDIR=" + files.path().string()});
+        const std::vector<char*> argv = pointers_to(args);
+        const std::vector<char*> envp = pointers_to(environment);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The shell names the copy of the pipe's write end, which has no close-on-exec.
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 9);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t runner = 0;
+        const int spawned = posix_spawn(&runner, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
+        ASSERT_EQ(spawned, 0) << args[0] << ": " << std::strerror(spawned);
         std::string said;
         const bool ended_first = read_to_line_or_end(fds[0], said);
         kill(runner, SIGKILL);

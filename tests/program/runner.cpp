@@ -256,17 +256,6 @@ std::optional<std::string> take_preload(std::vector<std::string>& environment)
     return variable;
 }
 
-std::vector<char*> pointers_to(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    pointers.reserve(strings.size() + 1);
-    for (std::string& string : strings) {
-        pointers.push_back(string.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // What the child makes of one of its standard descriptors before it runs the command: a
 // copy of a descriptor of the runner's, the file at a path opened anew, or nothing (closed).
 struct Redirect {
@@ -277,7 +266,7 @@ struct Redirect {
 };
 
 // Where the child failed, which it tells the runner through a pipe that its exec closes. The
-// step is a literal, at the same address in the child as in the runner that forked it.
+// step is a literal, at the same address in the child as in the runner that started it.
 struct ChildFailure {
     const char* step;
     int error;
@@ -319,12 +308,13 @@ bool redirected(const Redirect& redirect)
     return copied;
 }
 
-// The child between fork and exec, where only async-signal-safe calls may run: it reads what
-// the runner prepared and allocates nothing. The kernel kills it when the thread that forked
-// it ends, however the runner ends: CTest's time limit kills the test's own process alone, with
-// SIGKILL, and a command left running would outlive the test. execute waits for the child on
-// that thread, and the request holds through exec. A runner that ended before the request
-// was made has left the child another parent, and the child ends itself.
+// The child between vfork and exec, where only async-signal-safe calls may run: it reads what
+// the runner prepared, allocates nothing, and writes nothing that the runner reads but errno,
+// which the runner reads only after a call of its own. The kernel kills it when the thread
+// that started it ends, however the runner ends: CTest's time limit kills the test's own
+// process alone, with SIGKILL, and a command left running would outlive the test. execute
+// waits for the child on that thread, and the request holds through exec. A runner that ended
+// before the request was made has left the child another parent, and the child ends itself.
 [[noreturn]] void become_child(pid_t runner, const std::vector<Redirect>& redirects, bool default_signals,
                                char* const* argv, char* const* envp, int report)
 {
@@ -363,12 +353,18 @@ std::optional<pid_t> spawn(const std::vector<Redirect>& redirects, bool default_
         return std::nullopt;
     }
     const pid_t runner = getpid();
-    const pid_t pid = fork();
+    // vfork, as posix_spawn starts its child, and not fork: under qemu-user 7.2, the child of a
+    // 64-bit ARM program's fork hangs in glibc. The runner waits until the child has run the
+    // command or ended; under qemu-user, which makes a vfork a fork, the child has memory of its
+    // own, and so tells the runner of a failure through the pipe.
+    // NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.vfork): the child only execs or ends
+    const pid_t pid = vfork();
     if (pid < 0) {
-        failures.push_back(failed("fork", errno));
+        failures.push_back(failed("vfork", errno));
         return std::nullopt;
     }
     if (pid == 0) {
+        // NOLINTNEXTLINE(clang-analyzer-unix.Vfork): become_child makes only the calls that a vfork allows
         become_child(runner, redirects, default_signals, argv, envp, report->write.get());
     }
     report->write.reset();

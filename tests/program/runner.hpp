@@ -117,6 +117,19 @@ inline void override_variables(std::vector<std::string>& environment,
     }
 }
 
+// What a call of the exec family takes of the strings: each one's characters, and a null
+// pointer after the last. The strings must outlive the call.
+inline std::vector<char*> pointers_to(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string& string : strings) {
+        pointers.push_back(string.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 inline std::string contents_of(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
