@@ -4,14 +4,17 @@
 # them has it; and fails for each other test whose command has a tool in it, which declares no
 # need of it and so would fail there instead of skipping:
 #   cmake -DSOURCE=<tree> -DWORK=<a new directory> -DGENERATOR=<generator> -DOPTIONS=<options>
-#         -DTOOLS=<the tools.cmake of a build of the tree> -DCTEST=<ctest> -P <this>
-# The tools are those that the build which wrote TOOLS looked for (pole_tools_written in
-# tests/CMakeLists.txt), and the build made here must look for no other. Each tool's variable
-# is set to a spelling of IGNORE of its own, which if() takes as false and find_program and
-# find_path keep as their answer, and which names the tool wherever a command has it; CMake's
-# own among them (CMAKE_OBJDUMP, CMAKE_NM) must leave configuring as it was. What a
-# test that skips for want of a tool says is read where the tree sets it, as CI reads it, and
-# is not given on the command line, where CI would find it in CTest's log of this test.
+#         -DTOOLS=<the tools.cmake of a build of the tree> -DCTEST=<ctest> -DCONFIG=<configuration>
+#         -P <this>
+# The tests are those of the configuration, without which a multi-configuration build's ctest
+# lists none. The tools are those that the build which wrote TOOLS looked for
+# (pole_tools_written in tests/CMakeLists.txt), and the build made here must look for no
+# other. Each tool's variable is set to a spelling of IGNORE of its own, which if() takes as
+# false and find_program and find_path keep as their answer, and which names the tool wherever
+# a command has it; CMake's own among them (CMAKE_OBJDUMP, CMAKE_NM) must leave configuring as
+# it was. What a test that skips for want of a tool says is read where the tree sets it, as CI
+# reads it, and is not given on the command line, where CI would find it in CTest's log of
+# this test.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 file(STRINGS ${SOURCE}/tests/CMakeLists.txt PHRASE REGEX "^set\\(pole_skip_phrase \"[^\"]+\"\\)$")
@@ -89,7 +92,7 @@ foreach(variable IN LISTS pole_tools)
 endforeach()
 
 # Each test's command, as CTest has it, without running any.
-execute_process(COMMAND ${CTEST} --test-dir ${WORK} --show-only=json-v1
+execute_process(COMMAND ${CTEST} --test-dir ${WORK} -C ${CONFIG} --show-only=json-v1
   RESULT_VARIABLE failed OUTPUT_VARIABLE listed ERROR_VARIABLE error)
 if(failed)
   message(FATAL_ERROR "ctest could not list the tests of ${WORK}:\n${error}")
@@ -143,7 +146,8 @@ endfunction()
 # The program that CTest did not find, which it names ahead of the test's own line.
 if(unlocated)
   pole_pattern(pattern "${unlocated}")
-  execute_process(COMMAND ${CTEST} --test-dir ${WORK} -N -V -R "^${pattern}$" OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
+  execute_process(COMMAND ${CTEST} --test-dir ${WORK} -C ${CONFIG} -N -V -R "^${pattern}$"
+    OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
   string(REPLACE ";" "\\;" shown "${shown}")
   string(REPLACE "\n" ";" shown "${shown}")
   set(program "")
@@ -166,7 +170,8 @@ endif()
 
 # Those that skip, alone: no fixture of theirs is set up, since none of them runs anything.
 pole_pattern(pattern "${skipping}")
-execute_process(COMMAND ${CTEST} --test-dir ${WORK} -R "^${pattern}$" -FA ".*" --no-tests=error --output-on-failure
+execute_process(COMMAND ${CTEST} --test-dir ${WORK} -C ${CONFIG} -R "^${pattern}$" -FA ".*" --no-tests=error
+  --output-on-failure
   RESULT_VARIABLE failed OUTPUT_VARIABLE tested ERROR_VARIABLE tested)
 file(READ ${WORK}/Testing/Temporary/LastTest.log logged)
 file(REMOVE_RECURSE ${WORK})
