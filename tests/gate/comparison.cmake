@@ -1,10 +1,12 @@
 # Fails unless the gates' comparison, run over each planted build of the table below, stops
 # at one error whose lines are exactly those that the case expects, or, where the gates fit,
-# says so; and unless the table has, for every gate, a build that does not fit it and a build
-# whose gates leave it out:
-#   cmake -DGATES=<cmake/gates.cmake> -P <this>
+# says so; unless the table has, for every gate, a build that does not fit it and a build
+# whose gates leave it out; and unless a part of the build that asks for a gate that is none
+# stops configuring:
+#   cmake -DGATES=<cmake/gates.cmake> -DWORK=<a new directory> -P <this>
 # Each case is a build like the gcc preset's, with what it changes of it.
 cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 include(${GATES})
 set(like_gcc -DCMAKE_CXX_COMPILER_ID=GNU -DPOLE_MAKES_x86_64=ON -DCMAKE_SIZEOF_VOID_P=8 -DCMAKE_SYSTEM_NAME=Linux
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DPOLE_HARDENING=ON -Dpole_hardening_tested=ON)
@@ -113,6 +115,17 @@ foreach(processor IN LISTS pole_processors)
   case("a program for ${processor}" GATES warnings_as_errors every_flag every_tool optimized hardening gcc
     SET POLE_MAKES_x86_64=OFF POLE_MAKES_${processor}=ON LINES "${processor} is not named, but the build is so")
 endforeach()
+
+# A part of the build that asks for a gate by a name that is none, which would otherwise
+# never find it named, stops configuring.
+file(WRITE ${WORK}/asks.cmake "include([[${GATES}]])\npole_gate(no_such_gate)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK}/asks.cmake RESULT_VARIABLE failed OUTPUT_VARIABLE output
+  ERROR_VARIABLE output)
+file(REMOVE_RECURSE ${WORK})
+pole_collapsed(said "${output}")
+if(NOT failed OR NOT said MATCHES "no_such_gate is no gate of this build, which knows: warnings_as_errors")
+  string(APPEND wrong "\npole_gate(no_such_gate) should have stopped, saying that it is no gate, but gave:\n${output}")
+endif()
 
 # Every gate, in both directions.
 set(unshown "")
