@@ -74,33 +74,25 @@ start() {
     set +m
     started[$started_pid]=1
 }
+# The lines of /proc/<pid>/stat of every process, with the command's name in parentheses, which
+# may hold spaces, and a process that ends meanwhile left out.
+processes() {
+    cat /proc/[0-9]*/stat 2>/dev/null || true
+}
 # Prints the pid and the process group of each process that descends from the pids given, as
 # /proc has them now. A process that makes a group of its own, as coreutils' timeout does, is
 # among them, though ending a job's group does not reach it.
 process_tree() {
-    local -A parent_of=() group_of=() children_of=()
-    local stat line state parent group pid
-    for stat in /proc/[0-9]*/stat; do
-        # The command's name, in parentheses, may hold spaces; a process may end meanwhile.
-        { IFS= read -r line <"$stat"; } 2>/dev/null || continue
-        pid=${line%% *}
-        read -r state parent group _ <<<"${line##*) }"
-        [ "$state" != Z ] || continue
-        parent_of[$pid]=$parent
-        group_of[$pid]=$group
-    done
-    for pid in "${!parent_of[@]}"; do
-        children_of[${parent_of[$pid]}]+=" $pid"
-    done
-    local queue=("$@") next=0 children
-    while [ "$next" -lt "${#queue[@]}" ]; do
-        pid=${queue[next]}
-        next=$((next + 1))
-        [ -n "${group_of[$pid]:-}" ] || continue
-        echo "$pid ${group_of[$pid]}"
-        read -r -a children <<<"${children_of[$pid]:-}"
-        queue+=("${children[@]}")
-    done
+    processes | awk -v roots="$*" '
+        { pid = $1; sub(/.*\) /, ""); if ($1 != "Z") { parent[pid] = $2; group[pid] = $3 } }
+        END {
+            n = split(roots, queue, " ")
+            for (i = 1; i <= n; i++) {
+                if (!(queue[i] in group)) continue
+                print queue[i], group[queue[i]]
+                for (child in parent) if (parent[child] == queue[i]) queue[++n] = child
+            }
+        }'
 }
 # Ends every job still running, with every process group that any of its processes leads, and
 # waits until none of their processes is left: TERM first, and KILL for what outlasts it.
@@ -127,17 +119,10 @@ end_jobs() {
 # Prints those of the process groups given in which a process runs, other than a zombie that
 # its parent has yet to reap.
 running_groups() {
-    local -A asked=() running=()
-    local group stat line state
-    for group in "$@"; do
-        asked[$group]=1
-    done
-    for stat in /proc/[0-9]*/stat; do
-        { IFS= read -r line <"$stat"; } 2>/dev/null || continue
-        read -r state _ group _ <<<"${line##*) }"
-        [ "$state" = Z ] || [ -z "${asked[$group]:-}" ] || running[$group]=1
-    done
-    echo "${!running[*]}"
+    processes | awk -v asked="$*" '
+        BEGIN { n = split(asked, list, " "); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
+        { sub(/.*\) /, ""); if ($1 != "Z" && ($3 in wanted)) running[$3] = 1 }
+        END { for (group in running) printf "%s ", group }'
 }
 
 # Runs a step with its output in the log, and in the file named first unless that is "-";
@@ -265,12 +250,11 @@ path_of_length() {
     local length=$1 spaced="/tmp/my dir-č-" prefix=/tmp/p padding
     [ "$length" -ne 8 ] || prefix=/tmp/
     # mktemp makes the last three X of the name its own.
-    padding=$((length - $(bytes "$spaced") - 3))
-    if [ "$padding" -ge 0 ] && { [ $((length % 2)) -eq 1 ] || [ "$length" -ge 77 ]; }; then
+    if [ "$((length - $(bytes "$spaced") - 3))" -ge 0 ] && { [ $((length % 2)) -eq 1 ] || [ "$length" -ge 77 ]; }; then
         prefix=$spaced
     fi
-    padding=$((length - $(bytes "$prefix") - 3))
-    where=$(mktemp -d "$prefix$(printf "%${padding}s" '' | tr ' ' x)XXX")
+    printf -v padding "%$((length - $(bytes "$prefix") - 3))s" ''
+    where=$(mktemp -d "$prefix${padding// /x}XXX")
     elsewhere+=("$where")
     of_length "$where" "$length"
 }
@@ -280,5 +264,6 @@ of_length() {
     [ "$made" -eq "$2" ] || fail "the path $1 is $made bytes long, not $2"
 }
 bytes() {
-    printf %s "$1" | wc -c
+    local LC_ALL=C
+    echo "${#1}"
 }

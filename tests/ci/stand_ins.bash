@@ -22,6 +22,10 @@ exec 4<>"$work/hold" 5<>"$work/ready"
 stand_in=""
 trap '[ -z "$stand_in" ] || kill -KILL -- "-$stand_in" 2>/dev/null || true' EXIT
 
+# The second sleeper, in the group that timeout makes, which takes half a second to end after a
+# TERM where it is given a fourth argument, as a process that cleans up does.
+export asleep='echo $$ >>"$1"; [ -z "${4:-}" ] || trap "sleep 0.5; exit 1" TERM; echo >"$2"; cat "$3" >/dev/null & wait'
+
 # What a stand-in run has besides .ci/steps.bash: jobs and output of ctest's to plant.
 prelude='
 source .ci/steps.bash
@@ -29,7 +33,7 @@ ci_begin "$work/$case.log"
 sleeping() {
     cat "$work/hold" >/dev/null &
     echo $! >>"$pids"
-    timeout 300 sh -c "echo \$\$ >>\"\$1\"; echo >\"\$2\"; exec cat \"\$3\" >/dev/null" - "$pids" "$work/ready" "$work/hold"
+    timeout 300 sh -c "$asleep" - "$pids" "$work/ready" "$work/hold" "$@"
 }
 failing_once_asleep() {
     read -r _ <"$work/ready"
@@ -113,7 +117,7 @@ check failing_job_ends_the_others 1 - '
     pool "$work/sleeping.out" sleeping
     pool "$work/failing.out" failing_once_asleep
     pool_drain' "the job that fails" "failed with status 3"
-check term 143 TERM 'pool "$work/sleeping.out" sleeping; pool_drain'
+check term 143 TERM 'pool "$work/sleeping.out" sleeping slowly; pool_drain'
 check int 130 INT 'pool "$work/sleeping.out" sleeping; pool_drain'
 check term_in_a_step 143 TERM 'step - "its rerun" sleeping'
 check tests_failed 1 - 'echo "50% tests passed, 1 tests failed out of 2" >>"$log"' "tests: 1 passed, 1 failed"
