@@ -21,8 +21,11 @@ ci_begin() {
     : >"$log"
     # The terminal, for the closing count, whatever a step's own output went to.
     exec 3>&1
-    # bash runs it also where a signal ends the run, as a time limit's TERM or Ctrl-C's INT.
     trap ci_finish EXIT
+    # bash would run the trap on these too, but at once, leaving a command in the foreground
+    # (attended) running; so it waits for that command, and no longer than that.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
 }
 elsewhere=()
 # The jobs that are running, each a process group of its own, by the pid of its leader; and of
@@ -65,8 +68,8 @@ fail() {
 }
 
 # Runs its arguments in the background as a process group of its own, with no input, and names
-# it in started and started_pid. The trap then ends the whole group, and a TERM or an INT that
-# CI traps ends CI at once instead of after the command, as it would in the foreground.
+# it in started and started_pid. The trap then ends the whole group, and a TERM or an INT ends
+# CI at once instead of after the command, as it would in the foreground.
 start() {
     set -m
     "$@" </dev/null &

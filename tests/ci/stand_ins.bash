@@ -64,13 +64,18 @@ check() {
     if [ "$signal" = - ]; then
         bash -c "$prelude$code" >"$output" 2>&1 4>&- 5>&- || status=$?
     else
-        # A group of its own, as a terminal's job is, which is also where bash takes INT.
+        # A group of its own, as a terminal's job is, which is also where bash takes INT. Ctrl-C
+        # sends INT to the whole group; a time limit may send TERM to CI alone.
         set -m
         bash -c "$prelude$code" >"$output" 2>&1 4>&- 5>&- &
         stand_in=$!
         set +m
         read -r -u 5 _
-        kill "-$signal" -- "-$stand_in"
+        if [ "$signal" = INT ]; then
+            kill -INT -- "-$stand_in"
+        else
+            kill "-$signal" "$stand_in"
+        fi
         wait "$stand_in" || status=$?
         stand_in=""
     fi
