@@ -7,7 +7,7 @@ set -eu
 # GoogleTest and libfaketime for every test, and the packages of the tools that the tests look
 # for, where configuring names them: lint.packages_listed holds this list to those.
 needed="libgtest-dev libfaketime libc-bin locales strace pkgconf make man-db binutils valgrind mandoc groff-base
-    clang-format g++ clang g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf"
+    clang-format g++"
 missing=
 for package in $needed "$@"; do
     dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' || missing="$missing $package"

@@ -18,8 +18,10 @@
 #     pole_bounded_margin seconds are for the kill and for the script's own end.
 # Run as cmake -DSECTION=<section> -P <this> from the top of the tree, it prints the commands
 # of the README's section, a line each, for a shell to run as a user copies them; run as
-# cmake -DWORKFLOWS=ON -P <this>, the names of the workflow presets that CMakePresets.json
-# defines, a line each, for CI to compare with those that it ran.
+# cmake -DWORKFLOWS=ON [-DPRESETS=<presets file>] -P <this>, the names of the workflow presets
+# of CMakePresets.json (or of the file given), a line each, for CI to run, and it fails instead,
+# naming each, where a configure, build or test preset that is not hidden, and so one that a
+# user can pick, is a step of no workflow, which CI would never run.
 cmake_policy(VERSION 3.21...3.25)
 
 if(NOT DEFINED pole_script_started)
@@ -102,14 +104,50 @@ function(pole_copy_sources tree destination)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND WORKFLOWS)
-  file(READ CMakePresets.json presets)
-  string(JSON count LENGTH "${presets}" workflowPresets)
+  if(NOT DEFINED PRESETS)
+    set(PRESETS CMakePresets.json)
+  endif()
+  file(READ ${PRESETS} presets)
+  # The indices of an array of the file, which may be left out, or empty.
+  function(pole_indices variable)
+    string(JSON count ERROR_VARIABLE none LENGTH "${presets}" ${ARGN})
+    set(indices "")
+    if(NOT none AND count GREATER 0)
+      math(EXPR last "${count} - 1")
+      foreach(index RANGE ${last})
+        list(APPEND indices ${index})
+      endforeach()
+    endif()
+    set(${variable} ${indices} PARENT_SCOPE)
+  endfunction()
   set(names "")
-  math(EXPR last "${count} - 1")
-  foreach(index RANGE ${last})
-    string(JSON name GET "${presets}" workflowPresets ${index} name)
+  set(steps "")
+  pole_indices(workflows workflowPresets)
+  foreach(workflow IN LISTS workflows)
+    string(JSON name GET "${presets}" workflowPresets ${workflow} name)
     list(APPEND names ${name})
+    pole_indices(indices workflowPresets ${workflow} steps)
+    foreach(step IN LISTS indices)
+      string(JSON type GET "${presets}" workflowPresets ${workflow} steps ${step} type)
+      string(JSON name GET "${presets}" workflowPresets ${workflow} steps ${step} name)
+      list(APPEND steps "${type} preset ${name}")
+    endforeach()
   endforeach()
+  set(unrun "")
+  foreach(kind IN ITEMS configure build test)
+    pole_indices(indices ${kind}Presets)
+    foreach(index IN LISTS indices)
+      string(JSON name GET "${presets}" ${kind}Presets ${index} name)
+      string(JSON hidden ERROR_VARIABLE shown GET "${presets}" ${kind}Presets ${index} hidden)
+      if((shown OR NOT hidden) AND NOT "${kind} preset ${name}" IN_LIST steps)
+        list(APPEND unrun "the ${kind} preset ${name}")
+      endif()
+    endforeach()
+  endforeach()
+  if(unrun)
+    list(JOIN unrun ", " unrun)
+    message(FATAL_ERROR "${PRESETS}: no workflow has ${unrun}, which CI would never run")
+  endif()
   list(JOIN names "\n" names)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${names}")
 elseif(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

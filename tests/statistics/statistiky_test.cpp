@@ -1,4 +1,4 @@
-#include "statistiky.hpp"
+#include "compiled.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,11 @@
 #include <vector>
 
 namespace {
+
+using compiled::maximum;
+using compiled::minimum;
+using compiled::prumer;
+using compiled::soucin;
 
 struct Case {
     const char* name;

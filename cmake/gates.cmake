@@ -1,0 +1,143 @@
+# What a build promises to check, its gates, held to what the build is. A preset names its
+# gates in POLE_GATES; configuring states once, in pole_build_is, what the build is, and
+# pole_check_gates, last, compares the two in both directions: a gate that the build does not
+# fit, and a fact of the build that its gates leave out. An optimized build, which is what
+# users get, must also name hardening. Configuring stops there, at one error that names each
+# mismatch on a line of its own. A plain build names no gates, and nothing is compared.
+#
+# Each other part of the build only reports: pole_flag_not_taken and pole_missing say what
+# they left out, and the comparison takes it from there. Tests plant what a build is and run
+#   cmake -DPOLE_GATES=<gates> [-D<what pole_build_is reads>...] -P cmake/gates.cmake
+# which stops at the same error, or says that the gates fit.
+cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
+set(pole_known_gates warnings_as_errors every_flag every_tool clang_tidy sanitizers hardening optimized gcc clang
+  windows 32_bit ${pole_processors})
+# The build types that users pick for the program they run, and the same for $<CONFIG:...>.
+set(pole_optimized_build_types Release RelWithDebInfo MinSizeRel)
+list(JOIN pole_optimized_build_types "," pole_optimized_configs)
+
+# pole_gate(<gate>) sets gate_<gate> to whether this build names the gate, for the parts of
+# the build that check it by its effect. A name that is no gate is this tree's own mistake.
+function(pole_gate name)
+  if(NOT name IN_LIST pole_known_gates)
+    message(FATAL_ERROR "${name} is no gate of this build, which knows: ${pole_known_gates}")
+  endif()
+  if(name IN_LIST POLE_GATES)
+    set(gate_${name} TRUE PARENT_SCOPE)
+  else()
+    set(gate_${name} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A flag that the toolchain does not take is left out, since an older toolchain may lack it;
+# every_flag promises that none is.
+function(pole_flag_not_taken flag)
+  message(STATUS "${flag} is not taken by this toolchain, so it is left out")
+  set_property(GLOBAL APPEND PROPERTY pole_flags_not_taken ${flag})
+endfunction()
+
+# Something that a test needs and this machine lacks: configuring says which package has it;
+# every_tool promises that nothing is missing.
+function(pole_missing what then package)
+  message(STATUS "${what} not found, so ${then} (Debian package: ${package})")
+  set_property(GLOBAL APPEND PROPERTY pole_missing_tools "${what} (Debian package: ${package})")
+endfunction()
+
+# What the build is, as the gates that it fits, into <variable>; for each gate that it does
+# not fit, why not, into pole_not_<gate>. It reads CMAKE_CXX_COMPILER_ID, POLE_MAKES_<processor>
+# (whether the compiler meets that processor's condition), WIN32, CMAKE_SYSTEM_NAME,
+# CMAKE_SIZEOF_VOID_P, multi_config, CMAKE_BUILD_TYPE, CMAKE_COMPILE_WARNING_AS_ERROR,
+# CMAKE_CXX_CLANG_TIDY, POLE_SANITIZED, POLE_HARDENING, pole_hardening_tested (whether a test
+# checks pole's hardening), pole_flags_not_taken and pole_missing_tools.
+function(pole_build_is variable)
+  set(is "")
+  # <condition> is a variable, true where the build fits the gate.
+  macro(fact gate condition)
+    if(${condition})
+      list(APPEND is ${gate})
+    else()
+      set(pole_not_${gate} "${ARGN}" PARENT_SCOPE)
+    endif()
+  endmacro()
+  macro(holds variable)
+    if(${ARGN})
+      set(${variable} TRUE)
+    else()
+      set(${variable} FALSE)
+    endif()
+  endmacro()
+  holds(every_flag NOT pole_flags_not_taken)
+  holds(every_tool NOT pole_missing_tools)
+  holds(hardened POLE_HARDENING AND NOT POLE_SANITIZED AND pole_hardening_tested)
+  holds(optimized multi_config OR CMAKE_BUILD_TYPE IN_LIST pole_optimized_build_types)
+  holds(gcc CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  holds(clang CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  holds(32_bit CMAKE_SIZEOF_VOID_P EQUAL 4)
+  list(JOIN pole_flags_not_taken ", " flags)
+  list(JOIN pole_optimized_build_types ", " optimized_types)
+  list(JOIN pole_missing_tools ", " tools)
+  if(NOT POLE_HARDENING)
+    set(unhardened "POLE_HARDENING is ${POLE_HARDENING}")
+  elseif(POLE_SANITIZED)
+    set(unhardened "pole is built with sanitizers")
+  else()
+    set(unhardened "it defines no test of pole's hardening")
+  endif()
+  fact(warnings_as_errors CMAKE_COMPILE_WARNING_AS_ERROR "CMAKE_COMPILE_WARNING_AS_ERROR is not on")
+  fact(every_flag every_flag "not taken: ${flags}")
+  fact(every_tool every_tool "not found: ${tools}")
+  fact(clang_tidy CMAKE_CXX_CLANG_TIDY "CMAKE_CXX_CLANG_TIDY is empty")
+  fact(sanitizers POLE_SANITIZED "CMAKE_CXX_FLAGS asks for no sanitizer")
+  fact(hardening hardened "${unhardened}")
+  fact(optimized optimized "its build type is \"${CMAKE_BUILD_TYPE}\", not one of ${optimized_types}")
+  fact(gcc gcc "it is compiled by ${CMAKE_CXX_COMPILER_ID}")
+  fact(clang clang "it is compiled by ${CMAKE_CXX_COMPILER_ID}")
+  fact(windows WIN32 "it makes programs for ${CMAKE_SYSTEM_NAME}")
+  fact(32_bit 32_bit "its pointers have ${CMAKE_SIZEOF_VOID_P} bytes")
+  foreach(processor IN LISTS pole_processors)
+    fact(${processor} POLE_MAKES_${processor} "its compiler does not meet ${pole_condition_${processor}}")
+  endforeach()
+  set(${variable} ${is} PARENT_SCOPE)
+endfunction()
+
+# The comparison, where the build names gates; toolchain describes the build for the message.
+function(pole_check_gates toolchain)
+  set(gates ${POLE_GATES})
+  list(REMOVE_ITEM gates "")
+  if(NOT gates)
+    return()
+  endif()
+  pole_build_is(is)
+  set(named ${is})
+  if(optimized IN_LIST is)
+    list(APPEND named hardening)
+    list(REMOVE_DUPLICATES named)
+  endif()
+  list(JOIN pole_known_gates ", " known)
+  set(wrong "")
+  foreach(gate IN LISTS gates)
+    if(NOT gate IN_LIST pole_known_gates)
+      string(APPEND wrong "\n  ${gate}: no gate of this build, which knows: ${known}")
+    elseif(NOT gate IN_LIST is)
+      string(APPEND wrong "\n  ${gate}: ${pole_not_${gate}}")
+    endif()
+  endforeach()
+  foreach(gate IN LISTS named)
+    if(gate IN_LIST gates)
+    elseif(gate IN_LIST is)
+      string(APPEND wrong "\n  ${gate} is not named, but the build is so")
+    else()
+      string(APPEND wrong "\n  hardening is not named, but an optimized build must check it")
+    endif()
+  endforeach()
+  if(wrong)
+    message(FATAL_ERROR "This build's gates (${gates}) do not fit what it is, ${toolchain}, build type "
+      "\"${CMAKE_BUILD_TYPE}\":${wrong}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  pole_check_gates("a build of planted facts")
+  message(STATUS "The gates fit")
+endif()
