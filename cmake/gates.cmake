@@ -6,9 +6,8 @@
 # mismatch on a line of its own. A plain build names no gates, and nothing is compared.
 #
 # Each other part of the build only reports: pole_flag_not_taken and pole_missing say what
-# they left out, and the comparison takes it from there. Tests plant what a build is and run
-#   cmake -DPOLE_GATES=<gates> [-D<what pole_build_is reads>...] -P cmake/gates.cmake
-# which stops at the same error, or says that the gates fit.
+# they left out, and the comparison takes it from there. It reads only variables, so that
+# tests can plant what a build is.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
 set(pole_known_gates warnings_as_errors every_flag every_tool clang_tidy sanitizers hardening optimized gcc clang
@@ -101,43 +100,46 @@ function(pole_build_is variable)
   set(${variable} ${is} PARENT_SCOPE)
 endfunction()
 
-# The comparison, where the build names gates; toolchain describes the build for the message.
-function(pole_check_gates toolchain)
+# The comparison: into <variable>, a line for each mismatch of the build's gates, none where
+# they fit or where the build names none.
+function(pole_gates_unfit variable)
   set(gates ${POLE_GATES})
   list(REMOVE_ITEM gates "")
-  if(NOT gates)
-    return()
-  endif()
-  pole_build_is(is)
-  set(named ${is})
-  if(optimized IN_LIST is)
-    list(APPEND named hardening)
-    list(REMOVE_DUPLICATES named)
-  endif()
-  list(JOIN pole_known_gates ", " known)
   set(wrong "")
-  foreach(gate IN LISTS gates)
-    if(NOT gate IN_LIST pole_known_gates)
-      string(APPEND wrong "\n  ${gate}: no gate of this build, which knows: ${known}")
-    elseif(NOT gate IN_LIST is)
-      string(APPEND wrong "\n  ${gate}: ${pole_not_${gate}}")
+  if(gates)
+    pole_build_is(is)
+    set(named ${is})
+    if(optimized IN_LIST is)
+      list(APPEND named hardening)
+      list(REMOVE_DUPLICATES named)
     endif()
-  endforeach()
-  foreach(gate IN LISTS named)
-    if(gate IN_LIST gates)
-    elseif(gate IN_LIST is)
-      string(APPEND wrong "\n  ${gate} is not named, but the build is so")
-    else()
-      string(APPEND wrong "\n  hardening is not named, but an optimized build must check it")
-    endif()
-  endforeach()
-  if(wrong)
-    message(FATAL_ERROR "This build's gates (${gates}) do not fit what it is, ${toolchain}, build type "
-      "\"${CMAKE_BUILD_TYPE}\":${wrong}")
+    list(JOIN pole_known_gates ", " known)
+    foreach(gate IN LISTS gates)
+      if(NOT gate IN_LIST pole_known_gates)
+        list(APPEND wrong "${gate}: no gate of this build, which knows: ${known}")
+      elseif(NOT gate IN_LIST is)
+        list(APPEND wrong "${gate}: ${pole_not_${gate}}")
+      endif()
+    endforeach()
+    foreach(gate IN LISTS named)
+      if(gate IN_LIST gates)
+      elseif(gate IN_LIST is)
+        list(APPEND wrong "${gate} is not named, but the build is so")
+      else()
+        list(APPEND wrong "hardening is not named, but an optimized build must check it")
+      endif()
+    endforeach()
   endif()
+  set(${variable} "${wrong}" PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  pole_check_gates("a build of planted facts")
-  message(STATUS "The gates fit")
-endif()
+# Configuring stops where the gates do not fit; toolchain describes the build for the message.
+# Each line is indented, which CMake prints as it stands, never wrapped.
+function(pole_check_gates toolchain)
+  pole_gates_unfit(wrong)
+  if(wrong)
+    list(JOIN wrong "\n  " wrong)
+    message(FATAL_ERROR "This build's gates (${POLE_GATES}) do not fit what it is, ${toolchain}, build type "
+      "\"${CMAKE_BUILD_TYPE}\":\n  ${wrong}")
+  endif()
+endfunction()

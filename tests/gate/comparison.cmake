@@ -1,51 +1,41 @@
-# Fails unless the gates' comparison, run over each planted build of the table below, stops
-# at one error whose lines are exactly those that the case expects, or, where the gates fit,
-# says so; unless the table has, for every gate, a build that does not fit it and a build
-# whose gates leave it out; and unless a part of the build that asks for a gate that is none
-# stops configuring:
+# Fails unless the gates' comparison (pole_gates_unfit), over each planted build of the table
+# below, gives exactly the lines that the case expects, none where the gates fit; unless the
+# table has, for every gate, a build that does not fit it and a build whose gates leave it
+# out; and unless a part of the build that asks for a gate that is none stops configuring:
 #   cmake -DGATES=<cmake/gates.cmake> -DWORK=<a new directory> -P <this>
-# Each case is a build like the gcc preset's, with what it changes of it.
+# Each case is a build like the gcc preset's, with what it changes of it. That a mismatch
+# stops configuring, gate.configured shows.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 include(${GATES})
-set(like_gcc -DCMAKE_CXX_COMPILER_ID=GNU -DPOLE_MAKES_x86_64=ON -DCMAKE_SIZEOF_VOID_P=8 -DCMAKE_SYSTEM_NAME=Linux
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DPOLE_HARDENING=ON -Dpole_hardening_tested=ON)
+set(like_gcc CMAKE_CXX_COMPILER_ID=GNU POLE_MAKES_x86_64=ON CMAKE_SIZEOF_VOID_P=8 CMAKE_SYSTEM_NAME=Linux
+  CMAKE_BUILD_TYPE=Release CMAKE_COMPILE_WARNING_AS_ERROR=ON POLE_HARDENING=ON pole_hardening_tested=ON)
 set(gcc_gates warnings_as_errors every_flag every_tool optimized hardening gcc x86_64)
 
 set(wrong "")
 set(unfit "")
 set(left_out "")
 # case(<what it shows> [GATES <gates>...] [SET <variable>=<value>...] [LINES <expected line>...])
-# GATES stands for the gcc preset's; no LINES, for gates that fit.
+# GATES stands for the gcc preset's; no LINES, for gates that fit. What a case sets is its own.
 function(case what)
   cmake_parse_arguments(PARSE_ARGV 1 case "" "" "GATES;SET;LINES")
   if(NOT DEFINED case_GATES)
     set(case_GATES ${gcc_gates})
   endif()
-  list(TRANSFORM case_SET PREPEND -D)
-  execute_process(COMMAND ${CMAKE_COMMAND} ${like_gcc} ${case_SET} "-DPOLE_GATES=${case_GATES}" -P ${GATES}
-    RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  # The comparison's lines are CMake's preformatted text, which it never wraps.
-  string(REGEX MATCHALL "\n    [^\n]+" lines "${output}")
-  list(TRANSFORM lines REPLACE "^\n    " "")
-  set(expected ${case_LINES})
-  string(REGEX MATCHALL "CMake Error" errors "${output}")
-  list(LENGTH errors count)
-  if(case_LINES)
-    set(fits FALSE)
-  else()
-    set(fits TRUE)
-  endif()
-  if((fits AND (failed OR NOT output MATCHES "-- The gates fit\n"))
-     OR (NOT fits AND (NOT failed OR NOT count EQUAL 1 OR NOT output MATCHES "This build's gates")))
-    set(lines "<not the gates' comparison>")
-  endif()
-  if(NOT "${lines}" STREQUAL "${expected}")
+  foreach(setting IN LISTS like_gcc case_SET)
+    string(FIND "${setting}" "=" at)
+    string(SUBSTRING "${setting}" 0 ${at} name)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${setting}" ${at} -1 value)
+    set(${name} "${value}")
+  endforeach()
+  set(POLE_GATES ${case_GATES})
+  pole_gates_unfit(lines)
+  if(NOT "${lines}" STREQUAL "${case_LINES}")
     list(JOIN case_SET " " set)
-    list(JOIN expected "\n    " expected)
+    list(JOIN case_LINES "\n    " expected)
     list(JOIN lines "\n    " lines)
-    string(APPEND wrong "\n${what} (${case_GATES} ${set}): should have given\n    ${expected}\n  but gave\n    ${lines}\n"
-      "  in:\n${output}")
+    string(APPEND wrong "\n${what} (${case_GATES} ${set}): should have given\n    ${expected}\n  but gave\n    ${lines}")
     set(wrong "${wrong}" PARENT_SCOPE)
   endif()
   foreach(line IN LISTS case_LINES)
