@@ -1,7 +1,7 @@
 # Fails unless tests/scripts.cmake lists each workflow of the tree's CMakePresets.json for CI
 # to run, and unless, with any one of them taken out, it fails instead, naming each preset that
-# was a step of it, which CI would then never run; and unless it fails too, naming what CI
-# would miss, for each of the planted files at the end.
+# was a step of it, which CI would then never run; and unless it fails too, naming each fault
+# of the planted file at the end, which CI would miss.
 #   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
@@ -50,8 +50,10 @@ foreach(index RANGE ${last})
   endforeach()
 endforeach()
 
-# The planted files: a workflow without a configure, a build or a test step, and the gate that
-# only the clang preset names taken out of it.
+# One planted file, with what each of its faults must be named by: a workflow without a
+# configure, a build or a test step, and the gate that only the clang preset names taken out.
+set(planted "${presets}")
+set(expected "")
 string(JSON count LENGTH "${presets}" workflowPresets)
 foreach(type IN ITEMS configure build test)
   set(steps "")
@@ -61,30 +63,26 @@ foreach(type IN ITEMS configure build test)
     endif()
   endforeach()
   list(JOIN steps ", " steps)
-  string(JSON planted SET "${presets}" workflowPresets ${count} "{\"name\": \"planted\", \"steps\": [${steps}]}")
-  list(APPEND planted_files without_${type}_step)
-  set(without_${type}_step "${planted}")
-  set(without_${type}_step_says "the workflow planted has no ${type} step")
+  string(JSON planted SET "${planted}" workflowPresets ${count} "{\"name\": \"no_${type}\", \"steps\": [${steps}]}")
+  math(EXPR count "${count} + 1")
+  list(APPEND expected "the workflow no_${type} has no ${type} step")
 endforeach()
-set(without_clang_tidy "${presets}")
 string(JSON last LENGTH "${presets}" configurePresets)
 math(EXPR last "${last} - 1")
 foreach(index RANGE ${last})
   string(JSON gates ERROR_VARIABLE none GET "${presets}" configurePresets ${index} environment POLE_OWN_GATES)
   if(NOT none)
     list(REMOVE_ITEM gates clang_tidy)
-    string(JSON without_clang_tidy SET "${without_clang_tidy}" configurePresets ${index} environment POLE_OWN_GATES
-      "\"${gates}\"")
+    string(JSON planted SET "${planted}" configurePresets ${index} environment POLE_OWN_GATES "\"${gates}\"")
   endif()
 endforeach()
-list(APPEND planted_files without_clang_tidy)
-set(without_clang_tidy_says "no workflow's configure preset names the gate clang_tidy")
-foreach(planted IN LISTS planted_files)
-  file(WRITE ${WORK}/${planted}.json "${${planted}}")
-  pole_listed(${WORK}/${planted}.json)
-  string(FIND "${errors}" "${${planted}_says}" at)
+list(APPEND expected "no workflow's configure preset names the gate clang_tidy")
+file(WRITE ${WORK}/planted.json "${planted}")
+pole_listed(${WORK}/planted.json)
+foreach(fault IN LISTS expected)
+  string(FIND "${errors}" "${fault}" at)
   if(status EQUAL 0 OR at EQUAL -1)
-    message(FATAL_ERROR "With ${WORK}/${planted}.json, tests/scripts.cmake should have failed, saying "
-      "\"${${planted}_says}\", but it ended with status ${status}, listing: ${listed}\nand saying: ${errors}")
+    message(FATAL_ERROR "With ${WORK}/planted.json, tests/scripts.cmake should have failed, saying \"${fault}\", "
+      "but it ended with status ${status}, listing: ${listed}\nand saying: ${errors}")
   endif()
 endforeach()
