@@ -3,7 +3,8 @@
 # pole_check_gates, last, compares the two in both directions: a gate that the build does not
 # fit, and a fact of the build that its gates leave out. An optimized build, which is what
 # users get, must also name hardening. Configuring stops there, at one error that names each
-# mismatch on a line of its own. A plain build names no gates, and nothing is compared.
+# mismatch on a line of its own. A plain build names no gates, and nothing is compared; a build
+# without its tests (BUILD_TESTING off) must name none.
 #
 # Each other part of the build only reports: pole_flag_not_taken and pole_missing say what
 # they left out, and the comparison takes it from there. It reads only variables, so that
@@ -108,7 +109,11 @@ function(pole_gates_unfit variable)
   set(gates ${POLE_GATES})
   list(REMOVE_ITEM gates "")
   set(wrong "")
-  if(gates)
+  # Without the tests nothing checks what the gates promise, and a packager asks for that.
+  if(gates AND NOT BUILD_TESTING)
+    string(CONCAT wrong "BUILD_TESTING is ${BUILD_TESTING}, so no test checks them: to build pole without its tests, "
+      "configure it with -DPOLE_GATES= too, which names no gates, or without a preset")
+  elseif(gates)
     pole_build_is(is)
     list(JOIN pole_known_gates ", " known)
     foreach(gate IN LISTS gates)

@@ -9,7 +9,7 @@ cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 include(${GATES})
 set(like_gcc CMAKE_CXX_COMPILER_ID=GNU POLE_MAKES_x86_64=ON CMAKE_SIZEOF_VOID_P=8 CMAKE_SYSTEM_NAME=Linux
-  CMAKE_BUILD_TYPE=Release CMAKE_COMPILE_WARNING_AS_ERROR=ON POLE_HARDENING=ON pole_hardening_tested=ON)
+  CMAKE_BUILD_TYPE=Release CMAKE_COMPILE_WARNING_AS_ERROR=ON POLE_HARDENING=ON pole_hardening_tested=ON BUILD_TESTING=ON)
 set(gcc_gates warnings_as_errors every_flag every_tool optimized hardening gcc x86_64)
 
 set(wrong "")
@@ -65,6 +65,9 @@ endforeach()
 case("a multi-config build is optimized" SET CMAKE_BUILD_TYPE= multi_config=ON)
 case("the sanitize preset's build fits its gates" GATES warnings_as_errors every_flag every_tool gcc x86_64 sanitizers
   SET CMAKE_BUILD_TYPE=Debug POLE_SANITIZED=ON)
+case("a build without its tests, which names no gates" GATES "" SET BUILD_TESTING=OFF pole_hardening_tested=OFF)
+case("a build without its tests that names gates" SET BUILD_TESTING=OFF pole_hardening_tested=OFF
+  LINES "BUILD_TESTING is OFF, so no test checks them: to build pole without its tests, configure it with -DPOLE_GATES= too, which names no gates, or without a preset")
 
 # A gate that the build does not fit.
 list(JOIN pole_known_gates ", " known)
