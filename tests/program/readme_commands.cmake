@@ -1,12 +1,14 @@
-# Fails unless the README's run, install and uninstall commands, read from the README as it
-# stands and run as written, in a copy of the tree and with a home of this test's own whose
+# Fails unless the CMake that the README's "Run it" asks for is the tree's own minimum, given as
+# MINIMUM (CMAKE_MINIMUM_REQUIRED_VERSION), and that of the presets is CMakePresets.json's,
+# and each system's CMake that it names is new enough; and unless the README's run, install
+# and uninstall commands, read from the README as it stands and run as written, in a copy of the tree and with a home of this test's own whose
 # path has a space and a letter that ASCII does not have, do what the README says: the run
 # command configures the optimized program, hardened by default, as its own hardening test
 # finds it, and prints a report; the install command installs into ~/.local every file that
 # it lists; the uninstall command removes each of them again. The build's toolchain comes
 # from the environment that CMake reads on a first configure, so that the commands stay as
 # written.
-#   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -DGENERATOR=<generator>
+#   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -DMINIMUM=<version> -DGENERATOR=<generator>
 #         -DCOMPILER=<c++ compiler> [-DFLAGS=<its flags>] [-DTOOLCHAIN_FILE=<file>] -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
@@ -20,6 +22,40 @@ if(NOT lines EQUAL 2)
 endif()
 list(GET install 1 uninstall)
 list(GET install 0 install)
+
+# What "Run it" says of CMake, before its commands.
+file(READ ${SOURCE}/README.md readme)
+string(FIND "${readme}" "\n## Run it\n" at)
+string(SUBSTRING "${readme}" ${at} -1 section)
+string(SUBSTRING "${section}" 1 -1 section)
+string(FIND "${section}" "\n## " end)
+string(SUBSTRING "${section}" 0 ${end} section)
+pole_collapsed(section "${section}")
+file(READ ${SOURCE}/CMakePresets.json presets)
+string(JSON major GET "${presets}" cmakeMinimumRequired major)
+string(JSON minor GET "${presets}" cmakeMinimumRequired minor)
+string(REGEX MATCH "CMake ([0-9]+[.][0-9]+) or newer" asked "${section}")
+set(asked "${CMAKE_MATCH_1}")
+string(REGEX MATCH "presets [^:]* need ([0-9]+[.][0-9]+)" presets_asked "${section}")
+set(presets_asked "${CMAKE_MATCH_1}")
+set(wrong "")
+if(NOT asked VERSION_EQUAL MINIMUM)
+  list(APPEND wrong "it asks for \"CMake ${asked} or newer\", where CMakeLists.txt asks for ${MINIMUM}")
+endif()
+if(NOT presets_asked VERSION_EQUAL "${major}.${minor}")
+  list(APPEND wrong "it says that the presets need \"${presets_asked}\", where CMakePresets.json asks for ${major}.${minor}")
+endif()
+string(REGEX MATCHALL "CMake [0-9]+[.][0-9]+" named "${section}")
+list(TRANSFORM named REPLACE "^CMake " "")
+foreach(version IN LISTS named)
+  if(version VERSION_LESS MINIMUM AND NOT version STREQUAL asked)
+    list(APPEND wrong "it names CMake ${version}, older than ${MINIMUM}")
+  endif()
+endforeach()
+if(wrong)
+  list(JOIN wrong "\n  " wrong)
+  message(FATAL_ERROR "The README's \"Run it\" does not say what CMake the tree needs:\n  ${wrong}")
+endif()
 
 set(tree ${WORK}/tree)
 pole_copy_sources(${SOURCE} ${tree})
