@@ -109,7 +109,8 @@ function(pole_gates_unfit variable)
   set(gates ${POLE_GATES})
   list(REMOVE_ITEM gates "")
   set(wrong "")
-  # Without the tests nothing checks what the gates promise, and a packager asks for that.
+  # Without its tests a build checks nothing that its gates promise: a packager who wants the
+  # program alone names none.
   if(gates AND NOT BUILD_TESTING)
     string(CONCAT wrong "BUILD_TESTING is ${BUILD_TESTING}, so no test checks them: to build pole without its tests, "
       "configure it with -DPOLE_GATES= too, which names no gates, or without a preset")
