@@ -9,9 +9,16 @@
 # from the environment that CMake reads on a first configure, so that the commands stay as
 # written.
 #   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -DMINIMUM=<version> -DGENERATOR=<generator>
-#         -DCOMPILER=<c++ compiler> [-DFLAGS=<its flags>] [-DTOOLCHAIN_FILE=<file>] -P <this>
+#         -DCOMPILER=<c++ compiler> [-DFLAGS=<its flags>] [-DTOOLCHAIN_FILE=<file>]
+#         -DREADELF=<readelf> -DOBJDUMP=<objdump> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
+# The hardening test must run, not skip for want of its tools.
+foreach(tool IN ITEMS READELF OBJDUMP)
+  if(NOT EXISTS "${${tool}}")
+    message(FATAL_ERROR "${tool} is \"${${tool}}\", not a program that the run command's hardening test can run")
+  endif()
+endforeach()
 
 pole_readme_commands(run "Run it" ${SOURCE}/README.md)
 pole_readme_commands(install "Install and uninstall" ${SOURCE}/README.md)
@@ -105,6 +112,8 @@ foreach(setting IN LISTS expected)
     message(FATAL_ERROR "The README's run command should configure ${setting}, but configured: ${cached}")
   endif()
 endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -DPOLE_READELF=${READELF} -DPOLE_OBJDUMP=${OBJDUMP} -S ${tree} -B ${tree}/build
+  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${tree}/build -C Release -R "^hardening[.]pole$"
   --no-tests=error --output-on-failure COMMAND_ERROR_IS_FATAL ANY)
 
