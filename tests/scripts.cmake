@@ -4,6 +4,9 @@
 #   pole_collapsed(<variable> <text>) gives the text with each run of white space as one
 #     space: CMake and other tools wrap their messages at a column, and a path of another
 #     length moves the break;
+#   pole_fail_if_any(<items> <separator> <before> [<after>]) stops the script where the list
+#     of items is not empty, with one error: the text before, the items joined by the
+#     separator, and the text after. A script collects each fault it finds, to name them all;
 #   pole_readme_commands(<variable> <section> <readme>) gives the lines of the section's
 #     shell blocks in README.md, as a user copies them;
 #   pole_copy_sources(<tree> <destination>) copies what a fresh clone has of the tree, but
@@ -67,6 +70,17 @@ endfunction()
 function(pole_collapsed variable text)
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
   set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(pole_fail_if_any items separator before)
+  if(NOT items STREQUAL "")
+    set(after "")
+    if(ARGC GREATER 3)
+      set(after "${ARGV3}")
+    endif()
+    list(JOIN items "${separator}" items)
+    message(FATAL_ERROR "${before}${items}${after}")
+  endif()
 endfunction()
 
 function(pole_readme_commands variable section readme)

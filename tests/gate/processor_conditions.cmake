@@ -6,6 +6,7 @@
 #   cmake -DCOMPILER=<compiler> -DNAMED=<the processor that configuring named>
 #         -DWORK=<a new directory> -P <this>
 cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/processors.cmake)
 execute_process(COMMAND ${COMPILER} -dumpmachine OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
@@ -46,11 +47,9 @@ foreach(entry IN LISTS compilers)
   endforeach()
   if(NOT met STREQUAL expected)
     list(JOIN flags " " flags)
+    list(JOIN met ", " met)
     list(APPEND wrong "${COMPILER} ${flags} meets the conditions of \"${met}\", not of \"${expected}\" alone")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})
-if(wrong)
-  list(JOIN wrong "\n  " wrong)
-  message(FATAL_ERROR "The compiler should meet the condition of its own processor alone:\n  ${wrong}")
-endif()
+pole_fail_if_any("${wrong}" "\n  " "The compiler should meet the condition of its own processor alone:\n  ")

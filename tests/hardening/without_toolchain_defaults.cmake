@@ -137,9 +137,6 @@ foreach(property IN LISTS properties)
     list(APPEND unnamed "${property}")
   endif()
 endforeach()
-if(unnamed)
-  list(JOIN unnamed ", " unnamed)
-  message(FATAL_ERROR "pole built without the build's hardening flags lacks ${unnamed} too, but hardening.cmake "
-    "does not say so:\n${output}")
-endif()
+pole_fail_if_any("${unnamed}" ", " "pole built without the build's hardening flags lacks "
+  " too, but hardening.cmake does not say so:\n${output}")
 message(STATUS "pole is hardened by the build's own flags, and hardening.cmake names what it lacks without them")

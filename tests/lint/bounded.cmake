@@ -84,7 +84,4 @@ else()
 endif()
 file(REMOVE_RECURSE ${WORK})
 
-if(wrong)
-  list(JOIN wrong "\n  " wrong)
-  message(FATAL_ERROR "pole_bounded does not bound what it runs as tests/scripts.cmake says:\n  ${wrong}")
-endif()
+pole_fail_if_any("${wrong}" "\n  " "pole_bounded does not bound what it runs as tests/scripts.cmake says:\n  ")
