@@ -1,22 +1,15 @@
-# Fails unless the tree, configured afresh where none of the tools that its tests look for is
-# found, says which package has each, and each test that needs one ends as CTest's skip, whose
-# reason in CTest's log names each tool that it lacks with its package, as a machine without
-# them has it; and fails for each other test whose command has a tool in it, which declares no
-# need of it and so would fail there instead of skipping:
+# Configures the tree afresh as a machine without any of its tests' tools has it, and fails
+# unless configuring names each tool's package, each test that needs a tool skips, naming
+# what it lacks, and no other test has a tool in its command, where it would fail instead:
 #   cmake -DSOURCE=<tree> -DWORK=<a new directory> -DGENERATOR=<generator> -DOPTIONS=<options>
 #         -DTOOLS=<the tools.cmake of a build of the tree> -DCTEST=<ctest> -DCONFIG=<configuration>
 #         -P <this>
-# The tests are those of the configuration, without which a multi-configuration build's ctest
-# lists none. The tools are those that the build which wrote TOOLS looked for
-# (pole_tools_written in tests/CMakeLists.txt), and the build made here must look for no
-# other. Each tool's variable is set to a spelling of IGNORE of its own, which if() takes as
-# false and find_program and find_path keep as their answer, and which names the tool wherever
-# a command has it; CMake's own among them (CMAKE_OBJDUMP, CMAKE_NM) must leave configuring as
-# it was. What a test that skips for want of a tool says is read where the tree sets it, as CI
-# reads it, and is not given on the command line, where CI would find it in CTest's log of
-# this test.
+# The tools are those that TOOLS lists (pole_tools_written in tests/CMakeLists.txt), and the
+# build made here must look for no other.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
+# The skip's phrase, read where the tree sets it, as CI reads it: given on the command line,
+# it would be in CTest's log of this test, where CI looks for it.
 file(STRINGS ${SOURCE}/tests/CMakeLists.txt PHRASE REGEX "^set\\(pole_skip_phrase \"[^\"]+\"\\)$")
 string(REGEX REPLACE "^set\\(pole_skip_phrase \"([^\"]+)\"\\)$" "\\1" PHRASE "${PHRASE}")
 if(NOT PHRASE)
@@ -28,8 +21,11 @@ set(tools ${pole_tools})
 if(NOT tools)
   message(FATAL_ERROR "${TOOLS} names no tool")
 endif()
-# The spellings are IGNORE's with the letters of the bits of the tool's number in capitals,
-# from 1 to 62: neither the word in small letters nor in capitals, which a command may have.
+# Each tool's variable is set to a spelling of IGNORE of its own, which if() takes as false,
+# find_program and find_path keep, and a command names the tool by. The spellings have the
+# letters of the bits of the tool's number, 1 to 62, in capitals: neither the word in small
+# letters nor in capitals, which a command may have. CMake's own tools among them
+# (CMAKE_OBJDUMP, CMAKE_NM) must leave configuring as it was.
 set(letters i g n o r e)
 set(number 0)
 set(unfound "")
@@ -88,7 +84,8 @@ foreach(variable IN LISTS pole_tools)
   endif()
 endforeach()
 
-# Each test's command, as CTest has it, without running any.
+# Each test's command, as CTest has it, without running any: of the configuration, without
+# which a multi-configuration build's ctest lists none.
 execute_process(COMMAND ${CTEST} --test-dir ${WORK} -C ${CONFIG} --show-only=json-v1
   RESULT_VARIABLE failed OUTPUT_VARIABLE listed ERROR_VARIABLE error)
 if(failed)
