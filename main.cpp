@@ -1,8 +1,10 @@
-// A 32-bit glibc gives time_t 64 bits only when asked, and past 2038-01-19 03:14:07 UTC its
-// 32-bit time() fails with -1: every run would then draw the same array. glibc 2.34 and newer
-// take _TIME_BITS only beside a 64-bit off_t, and other C libraries ignore both; Windows
-// C runtimes have their own switch, and a 64-bit time_t already. A build that sets either
-// itself keeps its own choice.
+// A console program that draws twenty pseudo-random whole numbers from 0 to 19, lists them, and
+// prints their minimum, maximum, mean and product (statistiky.hpp's), in Czech in plain ASCII.
+
+// A 32-bit glibc's time() fails past 2038-01-19 03:14:07 UTC, so that every run would draw the same
+// array, unless time_t is asked for 64 bits, which glibc 2.34 and newer take only beside a 64-bit
+// off_t. Other C libraries ignore both, Windows' C runtimes have a 64-bit time_t already, and a
+// build that sets either keeps its own choice.
 // NOLINTBEGIN(bugprone-reserved-identifier): the C library's own names
 #if !defined(_WIN32) && !defined(_TIME_BITS) && (!defined(_FILE_OFFSET_BITS) || _FILE_OFFSET_BITS == 64)
 #ifndef _FILE_OFFSET_BITS
