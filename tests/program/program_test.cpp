@@ -938,6 +938,35 @@ TEST(Runner, ItsChildDiesWithItKilled)
         EXPECT_TRUE(command_ended) << "the runner's command, process " << command << ", outlived the runner";
     }
 }
+
+// A command that ends and leaves a process that it started running, with the command's
+// output and a pipe of the test's: the runner must end that process once the command has
+// ended, without waiting for the output until the deadline, and fail the run. The pipe's read
+// end sees the process end.
+TEST(Runner, EndsWhatItsChildLeftRunning)
+{
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(fds[1], F_SETFD, 0), 0);
+    Launch launch;
+    launch.path = "/bin/sh";
+    launch.args = {"-c", "sleep 60 & echo $!"};
+    launch.deadline = 30s;
+    Result result;
+    EXPECT_NONFATAL_FAILURE(result = run(launch), "/bin/sh ended and left a process that it started running");
+    close(fds[1]);
+    std::string said;
+    const bool ended = read_to_line_or_end(fds[0], said);
+    close(fds[0]);
+    const auto left = static_cast<pid_t>(std::strtol(result.out.c_str(), nullptr, 10));
+    ASSERT_GT(left, 0) << "the command did not say the process id of what it left: " << result.out;
+    if (!ended) {
+        kill(left, SIGKILL);
+    }
+    EXPECT_TRUE(ended) << "process " << left << ", which the command left running, outlived the run";
+    EXPECT_FALSE(result.killed);
+    EXPECT_EQ(result.status, 0);
+}
 #endif
 
 } // namespace

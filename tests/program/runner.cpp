@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,7 +20,6 @@
 namespace runner {
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // A descriptor that is closed when it goes out of scope.
@@ -124,17 +123,50 @@ struct Stream {
     std::size_t* reads; // where not null, counts every read that returned data
 };
 
+// The runner's child, the leader of a process group of its own, with a descriptor that is
+// readable once it has ended.
+struct Child {
+    pid_t pid = 0;
+    Fd ended{};
+    bool reaped = false;
+    int status = 0;
+};
+
+// Takes the status of a child that has ended, then kills what is left of its process group:
+// a process that the child started and left running would outlive the test, and could hold
+// its output open until the deadline. The group's id stays taken while any process of the
+// group is left, so the kill reaches no other. A process left running is a failure.
+void reap(Child& child, const std::string& path, std::vector<std::string>& failures)
+{
+    while (waitpid(child.pid, &child.status, 0) < 0) {
+        if (errno != EINTR) {
+            failures.push_back(failed("waitpid", errno));
+            break;
+        }
+    }
+    child.reaped = true;
+    if (kill(-child.pid, SIGKILL) == 0) {
+        failures.push_back(
+            path + " ended and left a process that it started running, killed with its process group");
+    }
+}
+
 // Reads all the streams together until each has ended, so that none of them can fill up
-// and stall the child while another is being read; false when the deadline comes first.
-bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline, std::vector<std::string>& failures)
+// and stall the child while another is being read, and until the child has ended; false when
+// the deadline comes first.
+bool follow(std::vector<Stream> streams, Child& child, const std::string& path, Clock::time_point deadline,
+            std::vector<std::string>& failures)
 {
     // Large enough for any one record, which a socket would otherwise cut short.
     std::vector<char> buffer(65536);
-    while (!streams.empty()) {
+    while (!streams.empty() || !child.reaped) {
         std::vector<pollfd> polled;
-        polled.reserve(streams.size());
+        polled.reserve(streams.size() + 1);
         for (const Stream& stream : streams) {
             polled.push_back({stream.fd, POLLIN, 0});
+        }
+        if (!child.reaped) {
+            polled.push_back({child.ended.get(), POLLIN, 0});
         }
         const int ready = poll(polled.data(), polled.size(), milliseconds_until(deadline));
         if (ready < 0 && errno == EINTR) {
@@ -146,6 +178,9 @@ bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline, std::v
         }
         if (ready == 0) {
             return false;
+        }
+        if (!child.reaped && polled.back().revents != 0) {
+            reap(child, path, failures);
         }
         std::vector<Stream> open;
         for (std::size_t i = 0; i < streams.size(); i++) {
@@ -167,28 +202,6 @@ bool read_to_end(std::vector<Stream> streams, Clock::time_point deadline, std::v
         streams = std::move(open);
     }
     return true;
-}
-
-// Waits for the child to end, and kills it at the deadline; true when it ended by itself.
-bool wait_for(pid_t pid, Clock::time_point deadline, int& status, std::vector<std::string>& failures)
-{
-    for (;;) {
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid) {
-            return true;
-        }
-        if (ended < 0 && errno != EINTR) {
-            failures.push_back(failed("waitpid", errno));
-            return true;
-        }
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
 }
 
 void add_asan_option(std::vector<std::string>& environment, const std::string& option)
@@ -315,6 +328,8 @@ bool redirected(const Redirect& redirect)
 // process alone, with SIGKILL, and a command left running would outlive the test. execute
 // waits for the child on that thread, and the request holds through exec. A runner that ended
 // before the request was made has left the child another parent, and the child ends itself.
+// The child leads a process group of its own, as POSIX_SPAWN_SETPGROUP would make it, so that
+// the runner can end all that it starts: that request is not inherited by a fork.
 [[noreturn]] void become_child(pid_t runner, const std::vector<Redirect>& redirects, bool default_signals,
                                char* const* argv, char* const* envp, int report)
 {
@@ -324,6 +339,9 @@ bool redirected(const Redirect& redirect)
     }
     if (getppid() != runner) {
         _exit(127);
+    }
+    if (setpgid(0, 0) != 0) {
+        child_failed(report, "setpgid");
     }
     for (const Redirect& redirect : redirects) {
         if (!redirected(redirect)) {
@@ -501,10 +519,11 @@ Result execute(const Launch& launch)
     if (launch.output == Output::file_whose_close_fails) {
         // -P limits the tracing, and so the failure, to calls on that file: closing the
         // libraries that the loader opens still succeeds.
-        // -D makes strace the program's grandchild, so that the program stays the runner's own
+        // -DD makes strace the program's grandchild, so that the program stays the runner's own
         // child and dies with it: the tracee of a strace that is killed runs on, and a strace
-        // that has nothing left to trace ends.
-        args = {POLE_STRACE, "-D", "-o", "/dev/null", "-P", file.string()};
+        // that has nothing left to trace ends. Its process group is its own, so that the
+        // program's, once the program has ended, holds only what the program left running.
+        args = {POLE_STRACE, "-DD", "-o", "/dev/null", "-P", file.string()};
         args.insert(args.end(), {"-e", "trace=close", "-e", "inject=close:error=EIO"});
         // A library preloaded into the program is for the program alone: strace may be
         // built for another architecture, whose loader would complain on stderr.
@@ -545,17 +564,24 @@ Result execute(const Launch& launch)
         const bool records = launch.output == Output::records;
         streams.push_back({out->read.get(), &result.out, records ? &result.records : nullptr});
     }
-    int status = 0;
-    const bool read_all = read_to_end(streams, deadline, failures);
-    result.killed = !wait_for(pid, read_all ? deadline : Clock::now(), status, failures);
-    if (result.killed) {
+    Child child{pid, Fd(pidfd_open(pid, 0))};
+    if (child.ended.get() < 0) {
+        failures.push_back(failed("pidfd_open", errno));
+    } else if (!follow(streams, child, launch.path, deadline, failures)) {
+        result.killed = true;
         failures.push_back(launch.path + " did not finish within " + std::to_string(launch.deadline.count()) +
                            " ms and was killed");
     }
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
+    if (!child.reaped) {
+        // Before the reap, which frees the group's id.
+        kill(-pid, SIGKILL);
+        while (waitpid(pid, &child.status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (WIFEXITED(child.status)) {
+        result.status = WEXITSTATUS(child.status);
+    } else if (WIFSIGNALED(child.status)) {
+        result.signal = WTERMSIG(child.status);
     }
     if (to_file) {
         result.out = contents_of(file);
