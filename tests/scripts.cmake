@@ -13,11 +13,13 @@
 #     none of the builds that may lie within it;
 #   pole_bounded(<variable> [<seconds>]) sets the variable to the words that, put before a
 #     command, run it and all that it starts within what the test's own time limit leaves, or
-#     within the seconds given, which must not be more: coreutils' timeout gives them a process
-#     group of their own and ends it, with SIGTERM and then SIGKILL. A test's time limit ends
-#     only the script that CTest runs, so a program that hung would run on after the tests. The
-#     limit is POLE_TEST_TIMEOUT, which pole_bounded_tests() (tests/CMakeLists.txt) gives the
-#     test from its TIMEOUT; it counts from the script's start, and its last
+#     within the seconds given, which must not be more, the last of the words: coreutils'
+#     timeout gives them a process group of their own and ends it at the time, with SIGTERM and
+#     then SIGKILL, and a shell around timeout kills what is left of the group once timeout has
+#     ended, which timeout does not. A test's time limit ends only the script that CTest runs,
+#     so a program that hung, or one that a command left running, would run on after the tests.
+#     The limit is POLE_TEST_TIMEOUT, which pole_bounded_tests() (tests/CMakeLists.txt) gives
+#     the test from its TIMEOUT; it counts from the script's start, and its last
 #     pole_bounded_margin seconds are for the kill and for the script's own end.
 # Run as cmake -DSECTION=<section> -P <this> from the top of the tree, it prints the commands
 # of the README's section, a line each, for a shell to run as a user copies them; run as
@@ -33,6 +35,21 @@ if(NOT DEFINED pole_script_started)
   string(TIMESTAMP pole_script_started "%s" UTC)
 endif()
 set(pole_bounded_kill_after 5)
+# The group's id is timeout's process id. timeout runs in the background, so that the shell
+# learns that id, with the shell's own input, which a command in the background would
+# otherwise read from /dev/null.
+set(pole_bounded_shell [[
+kill_after=$1 seconds=$2
+shift 2
+exec 3<&0
+timeout --kill-after="$kill_after" "$seconds" "$@" <&3 3<&- &
+group=$!
+exec 3<&-
+wait "$group"
+status=$?
+kill -s KILL -- "-$group" 2>/dev/null
+exit "$status"
+]])
 math(EXPR pole_bounded_margin "${pole_bounded_kill_after} + 5")
 function(pole_bounded variable)
   set(limit "$ENV{POLE_TEST_TIMEOUT}")
@@ -57,7 +74,7 @@ function(pole_bounded variable)
         "s, which are for the kill and for the script's own end")
     endif()
   endif()
-  set(${variable} timeout --kill-after=${pole_bounded_kill_after} ${seconds} PARENT_SCOPE)
+  set(${variable} sh -c "${pole_bounded_shell}" pole_bounded ${pole_bounded_kill_after} ${seconds} PARENT_SCOPE)
 endfunction()
 
 function(pole_shown variable text)

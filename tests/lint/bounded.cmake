@@ -1,5 +1,6 @@
 # Fails unless pole_bounded (tests/scripts.cmake) ends a command at its time together with all
-# that the command started, and refuses a command more time than the test's own limit leaves
+# that the command started, ends what a command left running once the command has ended, and
+# refuses a command more time than the test's own limit leaves
 # it, and any time where it is not told that limit:
 #   cmake -DWORK=<a directory, made afresh> -P <this>, as a test given to pole_bounded_tests()
 # Each refusal is asked for by a cmake of its own, as cmake -DREFUSED=ON [-DSECONDS=<s>] -P <this>.
@@ -39,28 +40,34 @@ foreach(refusal IN LISTS refusals)
   endif()
 endforeach()
 
-# A command that starts another and waits for it, ended at its time: the other must end too, as
-# only a process group of the command's own lets timeout end it (--foreground would not). The
-# other says its process id first, which a loaded machine may delay past the command's time:
-# the command is given twice as long again until it has. The other holds none of the pipes
-# that this script reads, which would keep the script waiting for it.
+# A command that starts another and waits for it, ended at its time, and one that starts
+# another and ends at once, leaving it running: the other must end too, in both, as only a
+# process group of the command's own lets timeout end it (--foreground would not), and timeout
+# ends that group only at the time. The other says its process id first, which a loaded
+# machine may delay past the command's time: the command is given twice as long again until it
+# has. The other holds none of the pipes that this script reads, which would keep the script
+# waiting for it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(said_id ${WORK}/started)
-set(started "")
-foreach(seconds IN ITEMS 0.5 1 2 4 8)
-  pole_bounded(bounded ${seconds})
-  file(WRITE ${said_id} "")
-  execute_process(COMMAND ${bounded} sh -c [[sleep 60 </dev/null >/dev/null 2>&1 & echo $! >"$0"; wait]] ${said_id} RESULT_VARIABLE status)
-  file(READ ${said_id} started)
-  string(STRIP "${started}" started)
-  if(started)
-    break()
+foreach(ending IN ITEMS wait exit)
+  set(started "")
+  foreach(seconds IN ITEMS 0.5 1 2 4 8)
+    pole_bounded(bounded ${seconds})
+    file(WRITE ${said_id} "")
+    execute_process(COMMAND ${bounded} sh -c "sleep 60 </dev/null >/dev/null 2>&1 & echo $! >\"$0\" && ${ending}"
+      ${said_id} RESULT_VARIABLE status)
+    file(READ ${said_id} started)
+    string(STRIP "${started}" started)
+    if(started)
+      break()
+    endif()
+  endforeach()
+  if(NOT started MATCHES "^[0-9]+$")
+    list(APPEND wrong "the command that ends in \"${ending}\" did not say the process id of the one that it "
+      "started, even in ${seconds} s")
+    continue()
   endif()
-endforeach()
-if(NOT started MATCHES "^[0-9]+$")
-  list(APPEND wrong "the command's own command did not say its process id, even in ${seconds} s")
-else()
   # Its end: no process of that id, or one that has ended and waits for its parent to take its
   # status. Waited for a while, since a signal sent to it may not have been acted on yet.
   foreach(try RANGE 100)
@@ -76,12 +83,12 @@ else()
   endforeach()
   if(NOT state STREQUAL "" AND NOT state STREQUAL "Z")
     execute_process(COMMAND kill -KILL ${started})
-    list(JOIN bounded " " bounded)
-    string(CONCAT case "${bounded} ended the command (status ${status}), but not the one that the command "
-      "started, process ${started}, killed here now")
+    list(GET bounded -1 seconds)
+    string(CONCAT case "the command that ends in \"${ending}\", given ${seconds} s, ended with status ${status} "
+      "and left the one that it started, process ${started}, running, killed here now")
     list(APPEND wrong "${case}")
   endif()
-endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})
 
 pole_fail_if_any("${wrong}" "\n  " "pole_bounded does not bound what it runs as tests/scripts.cmake says:\n  ")
