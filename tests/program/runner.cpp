@@ -10,9 +10,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -328,8 +328,9 @@ bool redirected(const Redirect& redirect)
 // process alone, with SIGKILL, and a command left running would outlive the test. execute
 // waits for the child on that thread, and the request holds through exec. A runner that ended
 // before the request was made has left the child another parent, and the child ends itself.
-// The child leads a process group of its own, as POSIX_SPAWN_SETPGROUP would make it, so that
-// the runner can end all that it starts: that request is not inherited by a fork.
+// The request is not inherited by what the command forks, but the child's process group is:
+// the child leads one of its own, as POSIX_SPAWN_SETPGROUP would make it, which the runner
+// kills once the child has ended.
 [[noreturn]] void become_child(pid_t runner, const std::vector<Redirect>& redirects, bool default_signals,
                                char* const* argv, char* const* envp, int report)
 {
@@ -564,7 +565,10 @@ Result execute(const Launch& launch)
         const bool records = launch.output == Output::records;
         streams.push_back({out->read.get(), &result.out, records ? &result.records : nullptr});
     }
-    Child child{pid, Fd(pidfd_open(pid, 0))};
+    // Through syscall(2): the cross compilers' glibc 2.36 declares pidfd_open without the C
+    // linkage that C++ needs.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): syscall(2) is variadic
+    Child child{pid, Fd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)))};
     if (child.ended.get() < 0) {
         failures.push_back(failed("pidfd_open", errno));
     } else if (!follow(streams, child, launch.path, deadline, failures)) {

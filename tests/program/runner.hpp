@@ -69,9 +69,10 @@ struct Result {
 std::optional<std::string> unsupported(const Launch& launch);
 
 // Runs the launch to its end or its deadline. Every failure to set it up, and a missed
-// deadline, is one of the result's failures, each of which fails the test that ran it.
-// Nothing that it starts outlives the test, however the test ends, killed by CTest's time
-// limit too.
+// deadline, is one of the result's failures, each of which fails the test that ran it; so is,
+// outside Windows, a process that the command left running when it ended. The command does
+// not outlive the test, however the test ends, killed by CTest's time limit too, and what it
+// started does not outlive the run.
 Result execute(const Launch& launch);
 
 // A directory made new for a test, removed with all in it when it goes out of scope. Its
