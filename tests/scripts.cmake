@@ -36,12 +36,15 @@ if(NOT DEFINED pole_script_started)
 endif()
 set(pole_bounded_kill_after 5)
 # The group's id is timeout's process id. timeout runs in the background, so that the shell
-# learns that id, with the shell's own input, which a command in the background would
-# otherwise read from /dev/null.
+# learns that id, and reads the shell's own input, which a command in the background would be
+# given /dev/null for; a shell without any gives /dev/null itself. No semicolon, which would
+# split the list of words.
 set(pole_bounded_shell [[
 kill_after=$1 seconds=$2
 shift 2
-exec 3<&0
+{
+  command exec 3<&0
+} 2>/dev/null || exec 3</dev/null
 timeout --kill-after="$kill_after" "$seconds" "$@" <&3 3<&- &
 group=$!
 exec 3<&-
