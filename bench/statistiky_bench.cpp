@@ -1,5 +1,6 @@
 // Each statistic beside what a C++ user would write instead, and beside a plain streaming
 // read of the same bytes, which is as fast as any pass over the array can be.
+#include "statistics_list.hpp"
 #include "statistiky.hpp"
 
 #include <benchmark/benchmark.h>
@@ -90,13 +91,13 @@ void sizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK_CAPTURE(pass, stream, &stream)->Name("stream")->Apply(sizes);
-BENCHMARK_CAPTURE(pass, minimum, &minimum)->Name("minimum")->Apply(sizes);
+// Every statistic of the header, so that none goes untimed.
+#define POLE_TIMED(type, name) BENCHMARK_CAPTURE(pass, name, &name)->Name(#name)->Apply(sizes);
+POLE_STATISTICS(POLE_TIMED)
+#undef POLE_TIMED
 BENCHMARK_CAPTURE(pass, min_element, &min_element)->Name("std::min_element")->Apply(sizes);
-BENCHMARK_CAPTURE(pass, maximum, &maximum)->Name("maximum")->Apply(sizes);
 BENCHMARK_CAPTURE(pass, max_element, &max_element)->Name("std::max_element")->Apply(sizes);
-BENCHMARK_CAPTURE(pass, prumer, &prumer)->Name("prumer")->Apply(sizes);
 BENCHMARK_CAPTURE(pass, accumulate_mean, &accumulate_mean)->Name("std::accumulate<long long>")->Apply(sizes);
-BENCHMARK_CAPTURE(pass, soucin, &soucin)->Name("soucin")->Apply(sizes);
 BENCHMARK_CAPTURE(pass, accumulate_product, &accumulate_product)
     ->Name("std::accumulate<multiplies<unsigned>>")
     ->Apply(sizes);

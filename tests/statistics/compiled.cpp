@@ -2,26 +2,20 @@
 
 #include "statistiky.hpp"
 
+// Compiled as pole is (pole_object_library): where pole's flags fortify the C library's calls,
+// in the build types that optimize, glibc needs the optimization too, which this must have.
+#if defined(_FORTIFY_SOURCE) && !defined(__OPTIMIZE__)
+#error "the statistics under test are compiled without the optimization of the build type, which pole has"
+#endif
+
 namespace compiled {
 
-int minimum(const int* pole, int pocet)
-{
-    return ::minimum(pole, pocet);
-}
-
-int maximum(const int* pole, int pocet)
-{
-    return ::maximum(pole, pocet);
-}
-
-double prumer(const int* pole, int pocet)
-{
-    return ::prumer(pole, pocet);
-}
-
-int soucin(const int* pole, int pocet)
-{
-    return ::soucin(pole, pocet);
-}
+#define POLE_DEFINED(type, name)                                                                             \
+    type name(const int* pole, int pocet)                                                                    \
+    {                                                                                                        \
+        return ::name(pole, pocet);                                                                          \
+    }
+POLE_STATISTICS(POLE_DEFINED)
+#undef POLE_DEFINED
 
 } // namespace compiled

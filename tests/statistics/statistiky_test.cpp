@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,14 @@ using compiled::minimum;
 using compiled::prumer;
 using compiled::soucin;
 
+// The expected result of each statistic of statistiky.hpp, named as the statistic is.
 struct Case {
     const char* name;
     std::vector<int> values;
-    int min;
-    int max;
-    double mean;
-    int product;
+    int minimum;
+    int maximum;
+    double prumer;
+    int soucin;
     friend std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 };
 
@@ -33,9 +36,10 @@ std::vector<int> repeated(int value, int count, std::vector<int> rest = {})
 
 // A double as memory holds it, and as printf receives it: on 32-bit x86 a result may stay in
 // an 80-bit register, with more bits than any double, until it is stored.
-double as_stored(double value)
+template <class Result>
+Result as_stored(Result value)
 {
-    volatile double stored = value;
+    volatile Result stored = value;
     return stored;
 }
 
@@ -47,11 +51,13 @@ TEST_P(Statistics, MatchTheExpectedValues)
     const int* pole = c.values.data();
     const int pocet = static_cast<int>(c.values.size());
 
-    EXPECT_EQ(minimum(pole, pocet), c.min);
-    EXPECT_EQ(maximum(pole, pocet), c.max);
-    // The mean is one rounding of the exact quotient, so it equals the division written out.
-    EXPECT_EQ(as_stored(prumer(pole, pocet)), as_stored(c.mean));
-    EXPECT_EQ(soucin(pole, pocet), c.product);
+    // Every statistic of the header, each against the member of its name: one that Case has no
+    // member for does not compile. The mean is one rounding of the exact quotient, so it
+    // equals the division written out.
+#define POLE_EXPECTED(type, name)                                                                            \
+    EXPECT_EQ(as_stored(compiled::name(pole, pocet)), as_stored(c.name)) << #name;
+    POLE_STATISTICS(POLE_EXPECTED)
+#undef POLE_EXPECTED
 }
 
 // clang-format off
@@ -143,5 +149,63 @@ TEST(Statistics, MinimumAndMaximumOfAnEmptyViewAssert)
     EXPECT_DEATH(minimum(a, 0), "Assertion");
     EXPECT_DEATH(maximum(a, 0), "Assertion");
 }
+
+#ifdef POLE_TREE_CHECKS
+// Whether the result is what a document says of it: "NaN", or a number.
+template <class Result>
+bool is_said(Result result, const std::string& said)
+{
+    if (said == "NaN") {
+        return std::isnan(static_cast<double>(result));
+    }
+    std::size_t length = 0;
+    return !said.empty() && std::stod(said, &length) == static_cast<double>(result) && length == said.size();
+}
+
+// What the README's table of the functions says of a statistic beside its meaning, on the row
+// that names it: the type of its result, and for an empty view either that it needs
+// pocet >= 1, which it asserts, or what it gives.
+template <class Result>
+void expect_row_of(const std::string& table, const char* name, const char* type,
+                   Result (*statistic)(const int*, int))
+{
+    constexpr std::string_view needs = "needs `pocet >= 1`";
+    constexpr std::string_view gives = " for `pocet == 0`";
+    // A table's rows cannot wrap, so each is one line.
+    const std::size_t at = table.find(std::string("\n| `") + name + "`");
+    ASSERT_NE(at, std::string::npos) << "README.md's table of the functions has no row for " << name;
+    const std::string row = table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+    EXPECT_NE(row.find(std::string("(`") + type + "`)"), std::string::npos)
+        << "README.md's row of " << name << " does not give its result's type, (`" << type << "`): " << row;
+    const bool needed = row.find(needs) != std::string::npos;
+    const std::size_t given = row.find(gives);
+    if (needed && given == std::string::npos) {
+        const int one[] = {3};
+        EXPECT_DEATH(statistic(one, 0), "Assertion") << "README.md says that " << name << " " << needs;
+    } else if (given != std::string::npos && !needed) {
+        const std::size_t value = row.rfind(' ', given - 1) + 1;
+        const std::string said = row.substr(value, given - value);
+        // Where the statistic asserts instead, only its own process ends.
+        EXPECT_EXIT(std::exit(is_said(statistic(nullptr, 0), said) ? 0 : 1), testing::ExitedWithCode(0), "")
+            << "README.md says that " << name << " gives " << said << gives;
+    } else {
+        ADD_FAILURE() << "README.md's row of " << name << " says either that it " << needs
+                      << ", or what it gives" << gives << ": " << row;
+    }
+}
+
+TEST(Statistics, AreWhatTheReadmesTableSays)
+{
+    std::ifstream stream(std::string(POLE_SOURCE_DIR) + "/README.md", std::ios::binary);
+    const std::string readme{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const std::size_t table = readme.find("\n| function ");
+    ASSERT_NE(table, std::string::npos) << "README.md has no table of the functions, whose first column is "
+                                        << "\"function\"";
+    const std::string rows = readme.substr(table, readme.find("\n\n", table) - table + 1);
+#define POLE_ROW_OF(type, name) expect_row_of(rows, #name, #type, &compiled::name);
+    POLE_STATISTICS(POLE_ROW_OF)
+#undef POLE_ROW_OF
+}
+#endif
 
 } // namespace
