@@ -3,8 +3,13 @@
 // fails. report_shape.cmake reads the header from here, for the checks outside GoogleTest.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdio>
+#include <numeric>
+#include <span>
+#include <string>
 #include <string_view>
 
 constexpr int count = 20; // values drawn and listed
@@ -16,6 +21,8 @@ constexpr char maximum_format[] = "Maximum z pole je %d";
 constexpr char mean_format[] = "Prumer z prvku pole je %f";
 constexpr char product_format[] = "Soucin prvku pole je %d";
 constexpr int failed_write_status = 1; // where the output cannot be written or closed
+// Its line on stderr then, before the C library's words for the error (strerror).
+constexpr char failed_write_message[] = "pole: chyba zapisu na standardni vystup: ";
 
 // The pinned seconds compare an end of the array with the rest of it.
 static_assert(count >= 2 && bound >= 2, "an array of two values at least, from two values at least");
@@ -29,3 +36,46 @@ constexpr std::string_view newline = "\n";
 #endif
 
 using Values = std::array<int, count>;
+
+// The text that printf makes of the arguments, checked against the format at compile time;
+// where it does not fit, a text that no program prints, which says so.
+template <const char* format, class... Args>
+std::string formatted(Args... args)
+{
+    char text[256];
+    const int length = std::snprintf(text, sizeof text, format, args...);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
+        return std::string("(\"") + format + "\" does not format into 256 characters)";
+    }
+    return {text, static_cast<std::size_t>(length)};
+}
+
+inline int wrapped_product(std::span<const int> values)
+{
+    const unsigned product = std::accumulate(values.begin(), values.end(), 1U, [](unsigned n, int value) {
+        return n * static_cast<unsigned>(value);
+    });
+    return static_cast<int>(product);
+}
+
+inline int sum_of(std::span<const int> values)
+{
+    return std::accumulate(values.begin(), values.end(), 0);
+}
+
+// The report's statistics, in the order that it gives them after the listing.
+struct Statistic {
+    const char* name;                   // as the documents list it: "their minimum, maximum, ..."
+    const char* gloss;                  // what an English gloss of its line says before the number
+    std::string (*line)(const Values&); // its line for these values
+};
+constexpr Statistic statistics[] = {
+    {"minimum", "the minimum of the array is",
+     [](const Values& v) { return formatted<minimum_format>(std::ranges::min(v)); }},
+    {"maximum", "the maximum of the array is",
+     [](const Values& v) { return formatted<maximum_format>(std::ranges::max(v)); }},
+    {"mean", "the mean of the array's elements is",
+     [](const Values& v) { return formatted<mean_format>(sum_of(v) / static_cast<double>(count)); }},
+    {"product", "the product of the array's elements is",
+     [](const Values& v) { return formatted<product_format>(wrapped_product(v)); }},
+};

@@ -45,46 +45,6 @@ Result run(const Launch& launch)
     return result;
 }
 
-// The text that printf makes of the arguments, checked against the format at compile time.
-template <const char* format, class... Args>
-std::string formatted(Args... args)
-{
-    char text[256];
-    const int length = std::snprintf(text, sizeof text, format, args...);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) {
-        ADD_FAILURE() << "\"" << format << "\" does not format into " << sizeof text << " characters";
-        return {};
-    }
-    return {text, static_cast<std::size_t>(length)};
-}
-
-int wrapped_product(std::span<const int> values)
-{
-    const unsigned product = std::accumulate(values.begin(), values.end(), 1U, [](unsigned n, int value) {
-        return n * static_cast<unsigned>(value);
-    });
-    return static_cast<int>(product);
-}
-
-int sum_of(std::span<const int> values)
-{
-    return std::accumulate(values.begin(), values.end(), 0);
-}
-
-struct Statistic {
-    const char* name; // as the documents name it in English
-    std::string line; // as the report prints it
-};
-
-// The report's lines for these values, in their order.
-std::vector<Statistic> statistics_of(const Values& values)
-{
-    return {{"minimum", formatted<minimum_format>(std::ranges::min(values))},
-            {"maximum", formatted<maximum_format>(std::ranges::max(values))},
-            {"mean", formatted<mean_format>(sum_of(values) / static_cast<double>(count))},
-            {"product", formatted<product_format>(wrapped_product(values))}};
-}
-
 // All that the program prints for these values: the one oracle of its output.
 std::string output_for(const Values& values)
 {
@@ -92,8 +52,8 @@ std::string output_for(const Values& values)
     for (int i = 0; i < count; i++) {
         text += formatted<listing_format>(i + 1, values[static_cast<std::size_t>(i)]) + std::string(newline);
     }
-    for (const Statistic& statistic : statistics_of(values)) {
-        text += std::string(newline) + statistic.line + std::string(newline);
+    for (const Statistic& statistic : statistics) {
+        text += std::string(newline) + statistic.line(values) + std::string(newline);
     }
     return text;
 }
@@ -204,32 +164,16 @@ std::size_t number_length(std::string_view text)
     return length > sign ? length : 0;
 }
 
-// An English gloss of a sample names each statistic of the report in its order, with the
-// number that the report gives it, in one of the forms that glossed_as gives; a name may have
-// several words. Each phrase of the array with a number after it is a statistic's.
-constexpr std::string_view of_the_array = " of the array";
-std::string glossed_as(const char* name)
-{
-    return std::string("\"the ") + name + std::string(of_the_array) + " is <number>\" or \"the " + name +
-           std::string(of_the_array) + "'s elements is <number>\"";
-}
-
+// An English gloss of a sample says each statistic of the report in its order, in the words
+// of the statistic's gloss, with the number that the report gives it. Each " is " before a
+// number is a statistic's.
 void expect_gloss_of(const Values& values, const std::string& gloss)
 {
-    const std::vector<Statistic> statistics = statistics_of(values);
     std::size_t i = 0;
     std::size_t after_last = 0; // where the last statistic's phrase ended
-    for (std::size_t at = gloss.find(of_the_array); at != std::string::npos;
-         at = gloss.find(of_the_array, at + 1)) {
-        std::size_t next = at + of_the_array.size();
-        if (gloss.compare(next, 11, "'s elements") == 0) {
-            next += 11;
-        }
-        if (gloss.compare(next, 4, " is ") != 0) {
-            continue; // not a statistic named with its number
-        }
+    for (std::size_t at = gloss.find(" is "); at != std::string::npos; at = gloss.find(" is ", at + 1)) {
         // A whole number, or one with decimals, perhaps negative.
-        const std::size_t number = next + 4;
+        const std::size_t number = at + 4;
         std::size_t end = number + number_length(std::string_view(gloss).substr(number));
         if (end > number && end + 1 < gloss.size() && gloss[end] == '.' && digit(gloss[end + 1])) {
             end++;
@@ -238,29 +182,33 @@ void expect_gloss_of(const Values& values, const std::string& gloss)
             }
         }
         if (end == number) {
-            continue;
+            continue; // not a statistic with its number
         }
         const std::string phrase = gloss.substr(after_last, end - after_last);
-        ASSERT_LT(i, statistics.size())
+        ASSERT_LT(i, std::size(statistics))
             << "the gloss names more statistics than the report has, the last in \"" << phrase
             << "\": " << gloss;
-        const std::string named = std::string("the ") + statistics[i].name;
-        if (at < after_last + named.size() || gloss.compare(at - named.size(), named.size(), named) != 0) {
-            ADD_FAILURE() << "the gloss's statistic " << i + 1 << " of " << statistics.size() << ", in \""
-                          << phrase << "\", is not the report's " << statistics[i].name
-                          << ", which it would gloss as " << glossed_as(statistics[i].name) << ": " << gloss;
+        const Statistic& statistic = statistics[i];
+        const std::string_view said = statistic.gloss;
+        const std::size_t is_end = at + 3; // where its " is" ends
+        if (is_end < after_last + said.size() ||
+            gloss.compare(is_end - said.size(), said.size(), said) != 0) {
+            ADD_FAILURE() << "the gloss's statistic " << i + 1 << " of " << std::size(statistics) << ", in \""
+                          << phrase << "\", is not the report's " << statistic.name
+                          << ", which it glosses as \"" << said << " <number>\": " << gloss;
         } else {
-            EXPECT_EQ(std::stod(gloss.substr(number, end - number)), number_of(statistics[i].line))
-                << gloss.substr(at - named.size(), end - at + named.size()) << ", where the report has "
-                << statistics[i].line;
+            const std::string line = statistic.line(values);
+            EXPECT_EQ(std::stod(gloss.substr(number, end - number)), number_of(line))
+                << gloss.substr(is_end - said.size(), end - is_end + said.size()) << ", where the report has "
+                << line;
         }
         after_last = end;
         i++;
     }
-    for (; i < statistics.size(); i++) {
-        ADD_FAILURE() << "the gloss does not name the report's " << statistics[i].name
-                      << " after the statistics "
-                      << "before it, as " << glossed_as(statistics[i].name) << ": " << gloss;
+    for (; i < std::size(statistics); i++) {
+        ADD_FAILURE() << "the gloss does not say of the report's " << statistics[i].name
+                      << ", after the statistics before it, \"" << statistics[i].gloss
+                      << " <number>\": " << gloss;
     }
 }
 
@@ -387,10 +335,10 @@ std::vector<Phrase> ranges_in(std::string_view text)
 
 // Each list of three or more of the names, each perhaps with "the", the last after "and" and
 // perhaps a comma: what it claims is the list without its articles.
-std::vector<Phrase> lists_in(std::string_view text, const std::vector<Statistic>& statistics)
+std::vector<Phrase> lists_in(std::string_view text)
 {
     // The length of one name at the text's start, its article and all; 0 where none is.
-    const auto named = [&statistics](std::string_view at) -> std::size_t {
+    const auto named = [](std::string_view at) -> std::size_t {
         const std::size_t article = at.starts_with("the ") ? 4 : 0;
         for (const Statistic& statistic : statistics) {
             if (at.substr(article).starts_with(statistic.name)) {
@@ -458,10 +406,9 @@ std::vector<Phrase> failed_write_statuses(std::string_view text)
 // do not count. Each kind is named for what it is of, so that none reads as a statistic.
 TEST(ExpectedOutput, IsWhatTheDocumentsSay)
 {
-    const std::vector<Statistic> statistics = statistics_of(Values{});
     std::string listed;
-    for (std::size_t i = 0; i < statistics.size(); i++) {
-        const bool last = i + 1 == statistics.size();
+    for (std::size_t i = 0; i < std::size(statistics); i++) {
+        const bool last = i + 1 == std::size(statistics);
         listed += (i == 0 ? "" : last ? " and " : ", ") + std::string(statistics[i].name);
     }
     const std::string mean = formatted<mean_format>(0.0);
@@ -488,7 +435,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
             {"lines of the report", before(text, " lines", digit),
              std::to_string(lines_of(output_for(Values{})).size()), "README.md"},
             {"decimals of the mean", before(text, " decimals", in_word), number_names[decimals], "README.md"},
-            {"order of the statistics", lists_in(text, statistics), listed, ""},
+            {"order of the statistics", lists_in(text), listed, ""},
             // The status named first, before the "or" of a failure.
             {"status of a run that wrote its report", number_after(text, "exits with status ", ", or"), "0",
              "pole.1"},
@@ -504,6 +451,9 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
                 << file << " says nothing of the " << claim.kind << " (" << claim.claimed << ")";
         }
     }
+    // The manual page quotes the line of a failed write, up to the C library's words.
+    EXPECT_NE(document("pole.1").find('"' + std::string(failed_write_message) + '"'), std::string::npos)
+        << "pole.1 does not quote the line of a failed write, \"" << failed_write_message << "\"";
 }
 #endif
 
@@ -723,8 +673,8 @@ TEST_P(ProgramWriteFailure, IsReportedOnStderrWithTheStatusOfAFailedWrite)
     }
     const Result result = run(launch);
     EXPECT_EQ(result.status, failed_write_status);
-    EXPECT_EQ(result.err, std::string("pole: chyba zapisu na standardni vystup: ") +
-                              std::strerror(failure.error) + std::string(newline));
+    EXPECT_EQ(result.err,
+              std::string(failed_write_message) + std::strerror(failure.error) + std::string(newline));
     // The whole report in the file shows that the writes themselves succeeded.
     if (into_file) {
         EXPECT_EQ(result.out, output_for(draws_of(search_from))) << described;
