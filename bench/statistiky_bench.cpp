@@ -92,7 +92,7 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE(pass, stream, &stream)->Name("stream")->Apply(sizes);
 // Every statistic of the header, so that none goes untimed.
-#define POLE_TIMED(type, name) BENCHMARK_CAPTURE(pass, name, &name)->Name(#name)->Apply(sizes);
+#define POLE_TIMED(type, name) BENCHMARK_CAPTURE(pass, name, &(name))->Name(#name)->Apply(sizes);
 POLE_STATISTICS(POLE_TIMED)
 #undef POLE_TIMED
 BENCHMARK_CAPTURE(pass, min_element, &min_element)->Name("std::min_element")->Apply(sizes);

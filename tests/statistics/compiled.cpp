@@ -2,8 +2,12 @@
 
 #include "statistiky.hpp"
 
-// Compiled as pole is (pole_object_library): where pole's flags fortify the C library's calls,
-// in the build types that optimize, glibc needs the optimization too, which this must have.
+// Compiled as pole is, with its flags: those fortify the C library's calls in the build types
+// that optimize, since glibc fortifies only optimized code, so this is optimized wherever
+// they do.
+#ifndef POLE_OBJECT_LIBRARY
+#error "the statistics under test are compiled as pole is only by pole_object_library"
+#endif
 #if defined(_FORTIFY_SOURCE) && !defined(__OPTIMIZE__)
 #error "the statistics under test are compiled without the optimization of the build type, which pole has"
 #endif

@@ -158,8 +158,9 @@ bool is_said(Result result, const std::string& said)
     if (said == "NaN") {
         return std::isnan(static_cast<double>(result));
     }
-    std::size_t length = 0;
-    return !said.empty() && std::stod(said, &length) == static_cast<double>(result) && length == said.size();
+    char* end = nullptr;
+    const double number = std::strtod(said.c_str(), &end);
+    return !said.empty() && *end == '\0' && number == static_cast<double>(result);
 }
 
 // What the README's table of the functions says of a statistic beside its meaning, on the row
