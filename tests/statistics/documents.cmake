@@ -1,8 +1,8 @@
 # Fails unless what the documents say of the statistics follows statistiky.hpp, the source of
 # them: each count of them in words in README.md, CONTRIBUTING.md and the pkg-config file's
-# Description; the README's table of the functions and its gloss of their names; the list of
-# the Description; and the package's consumer, which calls each of them. A statistic added to
-# the header shows wherever a document leaves it out.
+# Description; the README's gloss of their names; the list of the Description; and the
+# package's consumer, which calls each of them. A statistic added to the header shows wherever
+# a document leaves it out. The statistics' tests read the README's table of the functions.
 #   cmake -DSOURCE=<the source tree> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 
@@ -88,21 +88,6 @@ if(end EQUAL -1 OR NOT listed_count EQUAL count)
     "\"${listed}\", in \"${description}\"")
 endif()
 
-# A table's rows cannot wrap, so the table is read by its lines.
-string(REGEX MATCH "\n\\| function +\\|[^\n]*\n(\\|[^\n]*\n)*" table "${readme}")
-if(NOT table)
-  message(FATAL_ERROR "README.md has no table of the functions, whose first column is \"function\"")
-endif()
-string(REGEX MATCHALL "\n\\| *`[^`]*`" rows "${table}")
-set(in_table "")
-foreach(row IN LISTS rows)
-  string(REGEX REPLACE "^\n\\| *`|`$" "" row "${row}")
-  list(APPEND in_table "${row}")
-  if(NOT row IN_LIST names)
-    string(APPEND wrong "\n  README.md's table of the functions has a row for `${row}`, which is not there")
-  endif()
-endforeach()
-
 string(REGEX MATCH "Its names are [^\n]*" gloss "${readme_prose}")
 if(NOT gloss)
   message(FATAL_ERROR "README.md has no gloss of the names, a paragraph from \"Its names are\"")
@@ -117,9 +102,6 @@ foreach(file IN LISTS consumer_files)
 endforeach()
 
 foreach(name IN LISTS names)
-  if(NOT name IN_LIST in_table)
-    string(APPEND wrong "\n  README.md's table of the functions has no row for `${name}`")
-  endif()
   string(FIND "${gloss}" "`${name}`" at)
   if(at EQUAL -1)
     string(APPEND wrong "\n  README.md's gloss of the names leaves out `${name}`: \"${gloss}\"")

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -206,6 +207,15 @@ TEST(Statistics, AreWhatTheReadmesTableSays)
 #define POLE_ROW_OF(type, name) expect_row_of(rows, #name, #type, &compiled::name);
     POLE_STATISTICS(POLE_ROW_OF)
 #undef POLE_ROW_OF
+#define POLE_NAME(type, name) "`" #name "`",
+    const std::vector<std::string> names = {POLE_STATISTICS(POLE_NAME)};
+#undef POLE_NAME
+    for (std::size_t at = rows.find("\n| `"); at != std::string::npos; at = rows.find("\n| `", at + 1)) {
+        const std::string named = rows.substr(at + 3, rows.find('`', at + 4) - at - 2);
+        EXPECT_NE(std::ranges::find(names, named), names.end())
+            << "README.md's table of the functions has a row for " << named
+            << ", which statistiky.hpp does not declare";
+    }
 }
 #endif
 
