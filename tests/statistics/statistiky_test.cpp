@@ -207,9 +207,9 @@ TEST(Statistics, AreWhatTheReadmesTableSays)
 #define POLE_ROW_OF(type, name) expect_row_of(rows, #name, #type, &compiled::name);
     POLE_STATISTICS(POLE_ROW_OF)
 #undef POLE_ROW_OF
-#define POLE_NAME(type, name) "`" #name "`",
-    const std::vector<std::string> names = {POLE_STATISTICS(POLE_NAME)};
-#undef POLE_NAME
+#define POLE_QUOTED_NAME(type, name) "`" #name "`",
+    const std::vector<std::string> names = {POLE_STATISTICS(POLE_QUOTED_NAME)};
+#undef POLE_QUOTED_NAME
     for (std::size_t at = rows.find("\n| `"); at != std::string::npos; at = rows.find("\n| `", at + 1)) {
         const std::string named = rows.substr(at + 3, rows.find('`', at + 4) - at - 2);
         EXPECT_NE(std::ranges::find(names, named), names.end())
