@@ -2,9 +2,9 @@
 
 #include "statistiky.hpp"
 
-// Compiled as pole is, with its flags: those fortify the C library's calls in the build types
-// that optimize, since glibc fortifies only optimized code, so this is optimized wherever
-// they do.
+// Built as pole is, by pole_object_library. pole's flags fortify the C library's calls only in
+// the build types that optimize, since glibc fortifies only optimized code: where they do, this
+// must be optimized too.
 #ifndef POLE_OBJECT_LIBRARY
 #error "the statistics under test are compiled as pole is only by pole_object_library"
 #endif

@@ -191,8 +191,8 @@ void expect_row_of(const std::string& table, const char* name, const char* type,
         EXPECT_EXIT(std::exit(is_said(statistic(nullptr, 0), said) ? 0 : 1), testing::ExitedWithCode(0), "")
             << "README.md says that " << name << " gives " << said << gives;
     } else {
-        ADD_FAILURE() << "README.md's row of " << name << " says either that it " << needs
-                      << ", or what it gives" << gives << ": " << row;
+        ADD_FAILURE() << "README.md's row of " << name << " says neither or both of that it " << needs
+                      << " and what it gives" << gives << ": " << row;
     }
 }
 
