@@ -1,7 +1,8 @@
 # Fails unless what the documents say of the statistics follows statistiky.hpp, the source of
 # them: each count of them in words in README.md, CONTRIBUTING.md and the pkg-config file's
-# Description; the README's gloss of their names; the list of the Description; and the
-# package's consumer, which calls each of them. A statistic added to the header shows wherever
+# Description; the README's gloss of their names; the list of the Description; the package's
+# consumer, which calls each of them; and the benchmark's results, a row of each beside the
+# stream. A statistic added to the header shows wherever
 # a document leaves it out. The statistics' tests read the README's table of the functions.
 #   cmake -DSOURCE=<the source tree> -P <this>
 cmake_policy(VERSION 3.21...3.25)
@@ -101,7 +102,11 @@ foreach(file IN LISTS consumer_files)
   string(APPEND consumer "${text}\n")
 endforeach()
 
+read(bench/README.md bench)
 foreach(name IN LISTS names)
+  if(NOT bench MATCHES "\n\\| `${name}` / stream \\|")
+    string(APPEND wrong "\n  bench/README.md's results have no row \"| `${name}` / stream |\"")
+  endif()
   string(FIND "${gloss}" "`${name}`" at)
   if(at EQUAL -1)
     string(APPEND wrong "\n  README.md's gloss of the names leaves out `${name}`: \"${gloss}\"")
