@@ -23,7 +23,13 @@
 
 #include "statistiky.hpp"
 
-// Here rather than in a build's check, so that it holds for any compiler that builds pole.
+// The build gives the program's name, which starts its messages; this is for a build without
+// CMake, as the README's command names the program.
+#ifndef PROGRAM_NAME
+#define PROGRAM_NAME "pole"
+#endif
+
+// Here rather than in a build's check, so that it holds for any compiler that builds the program.
 static_assert(sizeof(std::time_t) >= sizeof(std::int64_t),
               "every run from 2038-01-19 03:14:08 UTC on would draw the same array: "
               "a 32-bit glibc gives time_t 64 bits from 2.34 on");
@@ -64,6 +70,6 @@ int main()
         return 0;
     }
     // NOLINTNEXTLINE(cert-err33-c): should stderr fail too, there is nowhere left to say so
-    std::fprintf(stderr, "pole: chyba zapisu na standardni vystup: %s\n", std::strerror(chyba));
+    std::fprintf(stderr, PROGRAM_NAME ": chyba zapisu na standardni vystup: %s\n", std::strerror(chyba));
     return EXIT_FAILURE;
 }

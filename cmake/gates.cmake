@@ -49,7 +49,7 @@ endfunction()
 # (whether the compiler meets that processor's condition), WIN32, CMAKE_SYSTEM_NAME,
 # CMAKE_SIZEOF_VOID_P, multi_config, CMAKE_BUILD_TYPE, CMAKE_COMPILE_WARNING_AS_ERROR,
 # CMAKE_CXX_CLANG_TIDY, POLE_SANITIZED, POLE_HARDENING, pole_hardening_tested (whether a test
-# checks pole's hardening), pole_flags_not_taken and pole_missing_tools.
+# checks the program's hardening), pole_flags_not_taken and pole_missing_tools.
 # Within pole_build_is: pole_fits_gate_if(<gate> <variable> <why not>...) counts the gate among
 # what the build is where the variable is true, and keeps why not where it is false;
 # pole_set_whether(<variable> <condition>...) sets the variable to whether the condition holds.
@@ -82,9 +82,9 @@ function(pole_build_is variable)
   if(NOT POLE_HARDENING)
     set(unhardened "POLE_HARDENING is ${POLE_HARDENING}")
   elseif(POLE_SANITIZED)
-    set(unhardened "pole is built with sanitizers")
+    set(unhardened "the program is built with sanitizers")
   else()
-    set(unhardened "it defines no test of pole's hardening")
+    set(unhardened "it defines no test of the program's hardening")
   endif()
   pole_fits_gate_if(warnings_as_errors CMAKE_COMPILE_WARNING_AS_ERROR "CMAKE_COMPILE_WARNING_AS_ERROR is not on")
   pole_fits_gate_if(every_flag every_flag "not taken: ${flags}")
@@ -112,7 +112,7 @@ function(pole_gates_unfit variable)
   # Without its tests a build checks nothing that its gates promise: a packager who wants the
   # program alone names none.
   if(gates AND NOT BUILD_TESTING)
-    string(CONCAT wrong "BUILD_TESTING is ${BUILD_TESTING}, so no test checks them: to build pole without its tests, "
+    string(CONCAT wrong "BUILD_TESTING is ${BUILD_TESTING}, so no test checks them: to build the program without its tests, "
       "configure it with -DPOLE_GATES= too, which names no gates, or without a preset")
   elseif(gates)
     pole_build_is(is)

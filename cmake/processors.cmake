@@ -1,4 +1,4 @@
-# The processors that pole's builds make programs for, said once for the build's gates, the
+# The processors that the builds make programs for, said once for the build's gates, the
 # gates' tests and CI. For each: what its compiler defines, how its `<compiler> -dumpmachine`
 # reads, and, where a toolchain file here builds for it on an x86-64 Debian, that file's name
 # (cmake/<name>.cmake, whose compiler is <name>-g++, from Debian's g++-<name>) with the

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #if defined(POLE_CANARY_WARNING_ALL)
-// One fault for each warning flag that pole is built with, which that flag alone reports.
+// One fault for each warning flag that the program is built with, which that flag alone reports.
 int unused_variable()
 {
     int value = 1;
@@ -44,7 +44,8 @@ int printed(const char* format)
 }
 #elif defined(POLE_CANARY_FORTIFY_LEVEL)
 // Stops the build with an error that names the level at which glibc fortifies code compiled
-// with pole's flags, as it has taken _FORTIFY_SOURCE: FortifyLevel<3>, say, or <0> for none.
+// with the program's flags, as it has taken _FORTIFY_SOURCE: FortifyLevel<3>, say, or <0> for
+// none.
 template <int level>
 struct FortifyLevel;
 FortifyLevel<__USE_FORTIFY_LEVEL> fortify_level;
@@ -102,7 +103,7 @@ __m128 added(__m128 a, __m128 b)
     return _mm_add_ps(a, b);
 }
 #elif defined(POLE_CANARY_FLOAT_MEAN)
-// A float handed to printf, whose promotion to double must not compile in pole.
+// A float handed to printf, whose promotion to double must not compile in the program.
 int print_mean(float mean)
 {
     return std::printf("%f\n", mean);

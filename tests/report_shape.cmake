@@ -1,5 +1,5 @@
-# The shape of pole's report, whatever its numbers and however many of each there are: the
-# header, the listing, and the report lines, each after an empty line. The program's tests
+# The shape of the program's report, whatever its numbers and however many of each there are:
+# the header, the listing, and the report lines, each after an empty line. The program's tests
 # check the report exactly; this tells a run that printed one from a run that did not. The
 # header is the one that program/description.hpp gives the program's tests.
 #   cmake -DOUTPUT_FILE=<file> -P <this> fails unless the file ends with such a report;

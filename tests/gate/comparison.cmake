@@ -68,7 +68,7 @@ case("the sanitize preset's build fits its gates" GATES warnings_as_errors every
   SET CMAKE_BUILD_TYPE=Debug POLE_SANITIZED=ON)
 case("a build without its tests, which names no gates" GATES "" SET BUILD_TESTING=OFF pole_hardening_tested=OFF)
 case("a build without its tests that names gates" SET BUILD_TESTING=OFF pole_hardening_tested=OFF
-  LINES "BUILD_TESTING is OFF, so no test checks them: to build pole without its tests, configure it with -DPOLE_GATES= too, which names no gates, or without a preset")
+  LINES "BUILD_TESTING is OFF, so no test checks them: to build the program without its tests, configure it with -DPOLE_GATES= too, which names no gates, or without a preset")
 
 # A gate that the build does not fit.
 list(JOIN pole_known_gates ", " known)
@@ -83,8 +83,9 @@ case("no clang-tidy" GATES ${gcc_gates} clang_tidy LINES "clang_tidy: CMAKE_CXX_
 case("no sanitizer" GATES ${gcc_gates} sanitizers LINES "sanitizers: CMAKE_CXX_FLAGS asks for no sanitizer")
 case("hardening turned off" SET POLE_HARDENING=OFF LINES "hardening: POLE_HARDENING is OFF")
 case("hardening of a sanitized build" GATES ${gcc_gates} sanitizers SET POLE_SANITIZED=ON
-  LINES "hardening: pole is built with sanitizers")
-case("hardening with no test of it" SET pole_hardening_tested=OFF LINES "hardening: it defines no test of pole's hardening")
+  LINES "hardening: the program is built with sanitizers")
+case("hardening with no test of it" SET pole_hardening_tested=OFF
+  LINES "hardening: it defines no test of the program's hardening")
 case("a build that is not optimized" SET CMAKE_BUILD_TYPE=Debug
   LINES "optimized: its build type is \"Debug\", not one of Release, RelWithDebInfo, MinSizeRel")
 case("another compiler than GCC" SET CMAKE_CXX_COMPILER_ID=MSVC LINES "gcc: it is compiled by MSVC")

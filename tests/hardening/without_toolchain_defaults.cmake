@@ -1,12 +1,13 @@
-# Fails unless pole, built by a toolchain whose own hardening defaults are turned off, is still
-# hardened by the build's flags, and unless, built so without them, it fails hardening.cmake,
-# which must then name each property that it lacks:
-#   cmake -DSOURCE=<tree> -DWORK=<a new directory> -DGENERATOR=<generator>
-#         -DMULTI_CONFIG=ON|OFF -DTOOLCHAIN=<-D options of the toolchain, its defaults turned off>
+# Fails unless the program, built by a toolchain whose own hardening defaults are turned off,
+# is still hardened by the build's flags, and unless, built so without them, it fails
+# hardening.cmake, which must then name each property that it lacks:
+#   cmake -DSOURCE=<tree> -DPROGRAM=<the program's name> -DWORK=<a new directory>
+#         -DGENERATOR=<generator> -DMULTI_CONFIG=ON|OFF
+#         -DTOOLCHAIN=<-D options of the toolchain, its defaults turned off>
 #         -DREADELF=<readelf> -DOBJDUMP=<objdump> -DFORTIFIED=ON|OFF -DOBJECT_NOTE=<text> -P <this>
 # Debian's gcc and binutils default to PIE, RELRO and a stack that is not executable, so a
-# flag of the build's that went missing would otherwise leave the same program. Nothing of
-# pole is run, so this works for a cross compiler too.
+# flag of the build's that went missing would otherwise leave the same program. Nothing that
+# it builds is run, so this works for a cross compiler too.
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 file(REMOVE_RECURSE ${WORK})
@@ -23,11 +24,12 @@ function(build hardening)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -G ${GENERATOR} ${TOOLCHAIN}
     ${release} -DBUILD_TESTING=OFF -DPOLE_BENCHMARK=OFF
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DPOLE_HARDENING=${hardening} COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --config Release --target pole COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --config Release --target ${PROGRAM} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 # The last of each family of flags, as the compiler and the linker take the last: main.cpp's
-# compile command, whose object comes with it, and pole's link, each linker argument on its own.
+# compile command, whose object comes with it, and the program's link, each linker argument on
+# its own.
 function(read_flags)
   file(READ ${WORK}/compile_commands.json commands)
   string(JSON count LENGTH "${commands}")
@@ -44,12 +46,23 @@ function(read_flags)
   list(GET compile ${at} object)
   set(object ${directory}/${object} PARENT_SCOPE)
 
-  file(GLOB targets ${WORK}/.cmake/api/v1/reply/target-pole-*.json)
-  list(LENGTH targets count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "CMake's file API should have described the target pole once, not in: ${targets}")
+  # The codemodel names each target's own file.
+  set(reply ${WORK}/.cmake/api/v1/reply)
+  file(GLOB codemodel ${reply}/codemodel-v2-*.json)
+  file(READ ${codemodel} codemodel)
+  string(JSON count LENGTH "${codemodel}" configurations 0 targets)
+  set(target "")
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON name GET "${codemodel}" configurations 0 targets ${index} name)
+    if(name STREQUAL PROGRAM)
+      string(JSON target GET "${codemodel}" configurations 0 targets ${index} jsonFile)
+      file(READ ${reply}/${target} target)
+    endif()
+  endforeach()
+  if(NOT target)
+    message(FATAL_ERROR "CMake's file API did not describe the target ${PROGRAM} in ${reply}")
   endif()
-  file(READ ${targets} target)
   string(JSON count LENGTH "${target}" link commandFragments)
   set(line "")
   math(EXPR last "${count} - 1")
@@ -73,8 +86,8 @@ function(read_flags)
   endforeach()
   list(JOIN link " " link)
 
-  # What pole's program and objects cannot show: -fstack-clash-protection probes only stack
-  # frames larger than a page, and pole has none; GNU ld marks only shared objects for
+  # What the program and its objects cannot show: -fstack-clash-protection probes only stack
+  # frames larger than a page, and it has none; GNU ld marks only shared objects for
   # -z nodlopen. Clang's printf is never fortified in C++, so there the compile command
   # alone shows _FORTIFY_SOURCE.
   set(stack_clash "")
@@ -91,7 +104,7 @@ function(read_flags)
     set(dlopen "-z nodlopen")
   endif()
   set(flags "stack clash: ${stack_clash}" "fortify: ${fortify}" "dlopen: ${dlopen}" PARENT_SCOPE)
-  set(commands "main.cpp compiled as: ${command}\npole linked with the linker's arguments: ${link}" PARENT_SCOPE)
+  set(commands "main.cpp compiled as: ${command}\n${PROGRAM} linked with the linker's arguments: ${link}" PARENT_SCOPE)
 endfunction()
 
 function(expect_flags wanted)
@@ -101,7 +114,7 @@ function(expect_flags wanted)
   endif()
 endfunction()
 
-set(hardening ${CMAKE_COMMAND} -DFORMAT=ELF -DREADELF=${READELF} -DOBJDUMP=${OBJDUMP} -DFILE=${WORK}/bin/pole
+set(hardening ${CMAKE_COMMAND} -DFORMAT=ELF -DREADELF=${READELF} -DOBJDUMP=${OBJDUMP} -DFILE=${WORK}/bin/${PROGRAM}
   -DFORTIFIED=${FORTIFIED})
 set(check_hardening -DOBJECT_NOTE=${OBJECT_NOTE} -P ${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
 
@@ -120,7 +133,7 @@ expect_flags("^stack clash: -fno-stack-clash-protection;fortify: -U_FORTIFY_SOUR
 execute_process(COMMAND ${hardening} -DOBJECT=${object} ${check_hardening} RESULT_VARIABLE failed
   OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT failed)
-  message(FATAL_ERROR "pole built without the build's hardening flags passes hardening.cmake:\n${output}")
+  message(FATAL_ERROR "${PROGRAM} built without the build's hardening flags passes hardening.cmake:\n${output}")
 endif()
 set(properties "(PIE in FLAGS_1)" "(GNU_RELRO)" "(BIND_NOW in FLAGS)" "(GNU_STACK RW)" "(a call of __stack_chk_fail)")
 if(FORTIFIED)
@@ -137,6 +150,6 @@ foreach(property IN LISTS properties)
     list(APPEND unnamed "${property}")
   endif()
 endforeach()
-pole_fail_if_any("${unnamed}" ", " "pole built without the build's hardening flags lacks "
+pole_fail_if_any("${unnamed}" ", " "${PROGRAM} built without the build's hardening flags lacks "
   " too, but hardening.cmake does not say so:\n${output}")
-message(STATUS "pole is hardened by the build's own flags, and hardening.cmake names what it lacks without them")
+message(STATUS "${PROGRAM} is hardened by the build's own flags, and hardening.cmake names what it lacks without them")

@@ -4,7 +4,8 @@
 # after a report and after a write to a full disk; and an example that has the shape
 # of a report. Markup that lints clean can still read wrong: an unescaped space inside .RB
 # runs two words together, and a .TP without its tag loses the status.
-#   cmake -DGROFF=<groff> -DPAGE=<pole.1> -DPOLE=<the built program> [-DEMULATOR=<its command>] -P <this>
+#   cmake -DGROFF=<groff> -DPAGE=<the page> -DPOLE=<the built program> -DPROGRAM=<its name>
+#         [-DEMULATOR=<its command>] -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
 
@@ -58,7 +59,8 @@ foreach(tag IN LISTS tags)
   list(APPEND missing "only the tags of the statuses that ${POLE} returned, not ${tag}")
 endforeach()
 section("EXAMPLES" examples)
-string(REGEX MATCH "\n( +)\\$ pole\n(.*)" run "${examples}")
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" name "${PROGRAM}")
+string(REGEX MATCH "\n( +)\\$ ${name}\n(.*)" run "${examples}")
 string(REGEX REPLACE "\n${CMAKE_MATCH_1}" "\n" example "\n${CMAKE_MATCH_2}")
 string(REGEX REPLACE "^\n|\n+$" "" example "${example}")
 if(NOT "${example}\n" MATCHES "^${pole_report_shape}$")

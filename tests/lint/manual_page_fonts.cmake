@@ -1,7 +1,7 @@
 # Fails unless each font that the manual page changes to within a line, with \fB or \fI, is
 # changed back on that line, with \fR or \fP. Left open, it holds to the end of the paragraph,
 # which neither mandoc nor groff warns of; the page's macros (.B, .BR) close their own.
-#   cmake -DPAGE=<pole.1> -P <this>
+#   cmake -DPAGE=<the manual page> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 file(READ ${PAGE} page)
 # Each line in which a change of font is followed by no change back.

@@ -1,14 +1,14 @@
 # Fails unless a copy of the tree, configured afresh without GoogleTest and Google Benchmark,
-# says which package GoogleTest is in, builds pole, with the same bytes as the POLE given
+# says which package GoogleTest is in, builds the program, with the same bytes as the POLE given
 # where COMPARE is on, which prints a report where RUN is on, and leaves a ctest that fails
 # for want of tests:
 #   cmake -DSOURCE=<tree> -DWORK=<a new directory> -DGENERATOR=<generator> -DCONFIG=<config>
-#         -DOPTIONS=<-D options of the build> -DPOLE=<the build's pole> -DCOMPARE=ON|OFF
-#         -DRUN=ON|OFF [-DEMULATOR=<command>] -P <this>
+#         -DOPTIONS=<-D options of the build> -DPOLE=<the build's program> -DPROGRAM=<its name>
+#         -DCOMPARE=ON|OFF -DRUN=ON|OFF [-DEMULATOR=<command>] -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
 
-set(tree ${WORK}/pole)
+set(tree ${WORK}/${PROGRAM})
 pole_copy_sources(${SOURCE} ${tree})
 unset(ENV{CMAKE_BUILD_TYPE})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${tree}/build -G ${GENERATOR} ${OPTIONS}
@@ -24,7 +24,7 @@ set(config "")
 if(CONFIG)
   set(config --config ${CONFIG})
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree}/build --target pole ${config} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree}/build --target ${PROGRAM} ${config} COMMAND_ERROR_IS_FATAL ANY)
 # Where the build puts it: a multi-config generator's Release program where a single-config
 # build has it, and the others in a folder of their configuration.
 get_filename_component(name ${POLE} NAME)

@@ -1,6 +1,6 @@
 # Fails unless a prefix holds exactly the files expected, each usable where users' tools look:
 #   cmake -DPREFIX=<dir> -DFILES=<paths relative to it> [-DBUILD=<build dir> -DCONFIG=<config>]
-#         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<pole's path among them>]
+#         [-DPROGRAMS=<those of FILES that run>] [-DPOLE=<the program's path among them>]
 #         [-DEMULATOR=<command>] -P <this>
 # With BUILD, that build is first installed into a new PREFIX. Each of PROGRAMS must have mode
 # 755 and the other files 644; each of PROGRAMS must run and exit with 0, through EMULATOR

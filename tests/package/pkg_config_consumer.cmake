@@ -3,9 +3,9 @@
 # package's version:
 #   cmake -DPKG_CONFIG=<pkg-config> -DMAKE=<make> -DCXX=<compiler> -DVERSION=<version>
 #         -DCONSUMER=<tests/package/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
-#         [-DSOURCE=<pole's tree> -DGENERATOR=<generator> -DOPTIONS=<its configure's options>
-#          -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
-# With SOURCE, pole is first installed with one of its directories absolute, as GNUInstallDirs
+#         [-DSOURCE=<the tree> -DPROGRAM=<its program's name> -DGENERATOR=<generator>
+#          -DOPTIONS=<its configure's options> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
+# With SOURCE, the tree is first installed with one of its directories absolute, as GNUInstallDirs
 # allows, and with a space and a letter that ASCII does not have: configured with a prefix
 # that the install then replaces, since the file must name the one it was installed with.
 cmake_policy(VERSION 3.21...3.25)
@@ -36,7 +36,7 @@ if(SOURCE)
       set(temporary /tmp)
     endif()
     string(RANDOM LENGTH 16 name)
-    set(outside ${temporary}/pole-test-${name})
+    set(outside ${temporary}/${PROGRAM}-test-${name})
     set(absolute "${outside}/the ${ABSOLUTE}-č")
   endif()
   set(PC_DIR ${prefix}/share/pkgconfig)
@@ -46,7 +46,7 @@ if(SOURCE)
   run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} ${OPTIONS} -DCMAKE_CXX_COMPILER=${CXX}
     -DCMAKE_INSTALL_PREFIX=${WORK}/configured -DCMAKE_INSTALL_${ABSOLUTE}=${absolute}
     -DBUILD_TESTING=OFF -DPOLE_BENCHMARK=OFF)
-  run(${CMAKE_COMMAND} --build ${WORK}/build --target pole --config Release)
+  run(${CMAKE_COMMAND} --build ${WORK}/build --target ${PROGRAM} --config Release)
   run(${CMAKE_COMMAND} --install ${WORK}/build --prefix ${prefix} --config Release)
 endif()
 

@@ -21,8 +21,9 @@ constexpr char maximum_format[] = "Maximum z pole je %d";
 constexpr char mean_format[] = "Prumer z prvku pole je %f";
 constexpr char product_format[] = "Soucin prvku pole je %d";
 constexpr int failed_write_status = 1; // where the output cannot be written or closed
-// Its line on stderr then, before the C library's words for the error (strerror).
-constexpr char failed_write_message[] = "pole: chyba zapisu na standardni vystup: ";
+// Its line on stderr then, before the C library's words for the error (strerror), which starts
+// with the program's name as the build gives it.
+constexpr char failed_write_message[] = PROGRAM_NAME ": chyba zapisu na standardni vystup: ";
 
 // The pinned seconds compare an end of the array with the rest of it.
 static_assert(count >= 2 && bound >= 2, "an array of two values at least, from two values at least");

@@ -126,6 +126,9 @@ std::string document(const char* file)
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
+// The manual page's file, named as the build names the program.
+constexpr char manual_page[] = PROGRAM_NAME ".1";
+
 // Prose with each run of white space, a line break among them, as one space.
 std::string prose_of(const std::string& text)
 {
@@ -223,7 +226,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsShow)
         std::string_view to;    // and just after it
         std::string_view gloss; // what starts the paragraph that glosses it, if one follows
     } samples[] = {{"README.md", "## What it prints\n\n```\n", "```\n", "\nIn English:"},
-                   {"pole.1", ".EX\n$ \\fBpole\\fP\n", ".EE\n", ""}};
+                   {manual_page, ".EX\n$ \\fB" PROGRAM_NAME "\\fP\n", ".EE\n", ""}};
     for (const auto& sample : samples) {
         const std::string text = document(sample.file);
         const std::size_t start = text.find(sample.from);
@@ -420,7 +423,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
     int first_value = 0;
     // NOLINTNEXTLINE(cert-err34-c): the oracle's own line, which scans
     ASSERT_EQ(std::sscanf(first_listed.c_str(), listing_format, &first_position, &first_value), 2);
-    for (const char* file : {"README.md", "pole.1"}) {
+    for (const char* file : {"README.md", manual_page}) {
         const std::string text = prose_of(document(file));
         const struct {
             const char* kind;
@@ -438,7 +441,7 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
             {"order of the statistics", lists_in(text), listed, ""},
             // The status named first, before the "or" of a failure.
             {"status of a run that wrote its report", number_after(text, "exits with status ", ", or"), "0",
-             "pole.1"},
+             manual_page},
             {"status after a failed write", failed_write_statuses(text), std::to_string(failed_write_status),
              ""},
         };
@@ -452,8 +455,8 @@ TEST(ExpectedOutput, IsWhatTheDocumentsSay)
         }
     }
     // The manual page quotes the line of a failed write, up to the C library's words.
-    EXPECT_NE(document("pole.1").find('"' + std::string(failed_write_message) + '"'), std::string::npos)
-        << "pole.1 does not quote the line of a failed write, \"" << failed_write_message << "\"";
+    EXPECT_NE(document(manual_page).find('"' + std::string(failed_write_message) + '"'), std::string::npos)
+        << manual_page << " does not quote the line of a failed write, \"" << failed_write_message << "\"";
 }
 #endif
 

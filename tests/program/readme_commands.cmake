@@ -8,11 +8,12 @@
 # it lists; the uninstall command removes each of them again. The build's toolchain comes
 # from the environment that CMake reads on a first configure, so that the commands stay as
 # written.
-#   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -DMINIMUM=<version> -DGENERATOR=<generator>
-#         -DCOMPILER=<c++ compiler> [-DFLAGS=<its flags>] [-DTOOLCHAIN_FILE=<file>]
-#         -DREADELF=<readelf> -DOBJDUMP=<objdump> -P <this>
+#   cmake -DSOURCE=<tree> -DPROGRAM=<the program's name> -DWORK=<a directory, made afresh>
+#         -DMINIMUM=<version> -DGENERATOR=<generator> -DCOMPILER=<c++ compiler> [-DFLAGS=<its flags>]
+#         [-DTOOLCHAIN_FILE=<file>] -DREADELF=<readelf> -DOBJDUMP=<objdump> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../report_shape.cmake)
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" name_pattern "${PROGRAM}")
 # The hardening test must run, not skip for want of its tools.
 foreach(tool IN ITEMS READELF OBJDUMP)
   if(NOT EXISTS "${${tool}}")
@@ -92,8 +93,8 @@ endif()
 # What it builds is the program alone, where the README says.
 execute_process(COMMAND find . -type f -perm -u+x ! -name "*.sh" ! -path "*/CMakeFiles/*"
   WORKING_DIRECTORY ${tree}/build OUTPUT_VARIABLE programs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(NOT programs STREQUAL "./bin/pole")
-  message(FATAL_ERROR "The README's run command built other programs than build/bin/pole: ${programs}")
+if(NOT programs STREQUAL "./bin/${PROGRAM}")
+  message(FATAL_ERROR "The README's run command built other programs than build/bin/${PROGRAM}: ${programs}")
 endif()
 
 # The defaults of a plain configure: a multi-config generator builds what it is told.
@@ -111,14 +112,14 @@ foreach(setting IN LISTS expected)
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -DPOLE_READELF=${READELF} -DPOLE_OBJDUMP=${OBJDUMP} -S ${tree} -B ${tree}/build
   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${tree}/build -C Release -R "^hardening[.]pole$"
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${tree}/build -C Release -R "^hardening[.]${name_pattern}$"
   --no-tests=error --output-on-failure COMMAND_ERROR_IS_FATAL ANY)
 
 message(STATUS "The README's install command: ${install}")
 execute_process(COMMAND sh -c "${install}" WORKING_DIRECTORY ${tree} COMMAND_ERROR_IS_FATAL ANY)
 file(STRINGS ${tree}/build/install_manifest.txt installed ENCODING UTF-8)
-if(NOT "${home}/.local/bin/pole" IN_LIST installed)
-  message(FATAL_ERROR "The README's install command did not install ~/.local/bin/pole, but:\n${installed}")
+if(NOT "${home}/.local/bin/${PROGRAM}" IN_LIST installed)
+  message(FATAL_ERROR "The README's install command did not install ~/.local/bin/${PROGRAM}, but:\n${installed}")
 endif()
 foreach(file IN LISTS installed)
   string(FIND "${file}" "${home}/.local/" at)

@@ -215,8 +215,8 @@ void add_asan_option(std::vector<std::string>& environment, const std::string& o
     }
 }
 
-// The library that fixes the clock: libfaketime, or the tests' own, which lies beside pole and
-// is named from there, since LD_PRELOAD splits its list at spaces.
+// The library that fixes the clock: libfaketime, or the tests' own, which lies beside the
+// program and is named from there, since LD_PRELOAD splits its list at spaces.
 std::string clock_library()
 {
 #ifdef POLE_CLOCK_LIBRARY_BESIDE_POLE

@@ -30,7 +30,7 @@ enum class Output {
     records,                // a socket that delivers each write as a record of its own
 };
 
-// The program under test: the build's pole, or the other build of it that POLE_TEST_PROGRAM
+// The program under test: the build's own, or the other build of it that POLE_TEST_PROGRAM
 // names, which its own tests run instead.
 inline const std::string& program_under_test()
 {
@@ -85,7 +85,7 @@ public:
         const std::filesystem::path base = std::filesystem::temp_directory_path(error);
         std::random_device random;
         for (int attempt = 0; !error && attempt < 100; attempt++) {
-            std::filesystem::path path = base / ("pole-test-" + std::to_string(random()));
+            std::filesystem::path path = base / (PROGRAM_NAME "-test-" + std::to_string(random()));
             if (std::filesystem::create_directory(path, error)) {
                 path_ = path;
                 return;

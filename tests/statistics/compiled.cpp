@@ -2,14 +2,14 @@
 
 #include "statistiky.hpp"
 
-// Built as pole is, by pole_object_library. pole's flags fortify the C library's calls only in
+// Built as the program is, by pole_object_library. Its flags fortify the C library's calls only in
 // the build types that optimize, since glibc fortifies only optimized code: where they do, this
 // must be optimized too.
 #ifndef POLE_OBJECT_LIBRARY
-#error "the statistics under test are compiled as pole is only by pole_object_library"
+#error "the statistics under test are compiled as the program is only by pole_object_library"
 #endif
 #if defined(_FORTIFY_SOURCE) && !defined(__OPTIMIZE__)
-#error "the statistics under test are compiled without the optimization of the build type, which pole has"
+#error "the statistics under test are compiled without the build type's optimization, which the program has"
 #endif
 
 namespace compiled {

@@ -2,8 +2,8 @@
 
 #include "statistics_list.hpp"
 
-// The statistics of statistiky.hpp as a program that uses them has them, compiled apart as pole
-// is, with the build's own optimization, which compiled.cpp holds itself to. The tests call
+// The statistics of statistiky.hpp as a program that uses them has them, compiled apart as the
+// program is, with the build's own optimization, which compiled.cpp holds itself to. The tests call
 // these: GoogleTest's code around them needs no such optimization, and would take seconds more
 // to compile with it.
 namespace compiled {
