@@ -65,10 +65,13 @@ set(stands_alone "(^|[^A-Za-z0-9_])[Pp]ole([^A-Za-z0-9_:]|:[^:]|:?$)")
 # The text with each word pole that is not the program's name, and each of the program's
 # names, masked, line breaks kept.
 function(masked variable text)
-  # Twice, since a match takes the character after the name, which may come before the next.
+  # The manual page's changes of font (\fB) run into the word that follows.
+  string(REGEX REPLACE "\\\\f[A-Z]" "<font>" text "${text}")
+  # A name ends where no letter, digit or underscore follows, nor a hyphen and one of those.
+  # Twice, since a match takes what follows the name, which may come before the next.
   foreach(pass IN ITEMS 1 2)
-    string(REGEX REPLACE "(^|[^A-Za-z0-9_])(${name_pattern}|${capitalized})([^A-Za-z0-9_]|$)" "\\1<name>\\3"
-      text "${text}")
+    string(REGEX REPLACE "(^|[^A-Za-z0-9_])(${name_pattern}|${capitalized})([^-A-Za-z0-9_]|-[^A-Za-z0-9]|-?$)"
+      "\\1<name>\\3" text "${text}")
   endforeach()
   string(REGEX REPLACE "(${czech})([ \n]+|\\\\ )pole" "\\1\\2<word>" text "${text}")
   string(REGEX REPLACE "int\\* pole" "int* <parameter>" text "${text}")
