@@ -29,7 +29,7 @@
 #define PROGRAM_NAME "pole"
 #endif
 
-// Here rather than in a build's check, so that it holds for any compiler that builds the program.
+// Here rather than in a build's check, so that it holds for any compiler that builds main.cpp.
 static_assert(sizeof(std::time_t) >= sizeof(std::int64_t),
               "every run from 2038-01-19 03:14:08 UTC on would draw the same array: "
               "a 32-bit glibc gives time_t 64 bits from 2.34 on");

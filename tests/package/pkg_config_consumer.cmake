@@ -1,13 +1,14 @@
-# Builds tests/package/consumer as a Make user does, in a directory of its own, with the flags that
-# pkg-config gives, and runs it; fails unless each step succeeds and pkg-config gives the
+# Builds tests/package/consumer as a Make user does, in a directory of its own, with the flags
+# that pkg-config gives, and runs it; fails unless each step succeeds and pkg-config gives the
 # package's version:
 #   cmake -DPKG_CONFIG=<pkg-config> -DMAKE=<make> -DCXX=<compiler> -DVERSION=<version>
 #         -DCONSUMER=<tests/package/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
 #         [-DSOURCE=<the tree> -DPROGRAM=<its program's name> -DGENERATOR=<generator>
 #          -DOPTIONS=<its configure's options> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
-# With SOURCE, the tree is first installed with one of its directories absolute, as GNUInstallDirs
-# allows, and with a space and a letter that ASCII does not have: configured with a prefix
-# that the install then replaces, since the file must name the one it was installed with.
+# With SOURCE, the tree is first installed with one of its directories absolute, as
+# GNUInstallDirs allows, and with a space and a letter that ASCII does not have: configured
+# with a prefix that the install then replaces, since the file must name the one it was
+# installed with.
 cmake_policy(VERSION 3.21...3.25)
 # The directory outside the build tree goes on a failure too.
 function(fail text)

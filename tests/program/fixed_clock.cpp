@@ -1,7 +1,7 @@
 // Preloaded into the program where time_t has 64 bits on a 32-bit C library, where libfaketime
-// cannot stop its clock (the top CMakeLists.txt says why), this stops it at the second that FAKETIME
-// names, read as libfaketime reads it with FAKETIME_FMT=%s, so that the runner starts either
-// the same way. The program reads the clock by time() alone.
+// cannot stop its clock (the top CMakeLists.txt says why), this stops it at the second that
+// FAKETIME names, read as libfaketime reads it with FAKETIME_FMT=%s, so that the runner starts
+// either the same way. The program reads the clock by time() alone.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>

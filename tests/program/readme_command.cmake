@@ -4,8 +4,8 @@
 # only its sources, which the command finds beside it: it runs in a directory that holds
 # those at the top of the tree and nothing else, so that a main.cpp that needs something of
 # the build's, a definition or an include directory, fails here as it would for a reader.
-#   cmake -DSOURCE=<the source tree> -DPROGRAM=<the program's name> -DWORK=<a directory, made afresh>
-#         -P <this>
+#   cmake -DSOURCE=<the source tree> -DPROGRAM=<the program's name>
+#         -DWORK=<a directory, made afresh> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 
