@@ -1,9 +1,10 @@
 # The program's name is the project's, in the top CMakeLists.txt. Run from the top of the tree
 # as cmake -P <this>, this prints it, for CI. Run as
 #   cmake -DSOURCE=<tree> -DPROGRAM=<the build's name for the program> -P <this>
-# it fails unless the name read is the build's, and unless every text of the tree, of every
-# file but LICENSE, whose copyright holder stays who it is, and this one, names the program as
-# the build does, naming the file and the line of each that does not. A text names the
+# it fails unless the name read is the build's, and unless every file of the tree names the
+# program as the build does, naming the file and the line of each text that does not. Every
+# file but LICENSE, whose copyright holder stays who it is, this one, and those of .git/ and of
+# the builds within the tree (a directory with a CMakeCache.txt) is read. A text names the
 # program wherever the word pole (or Pole) stands on its own, but where that word is what else
 # it is here: the Czech word for array in the program's own texts, after a word that comes
 # before it in one of tests/program/description.hpp's; the statistics' parameter, as C++
