@@ -8,8 +8,8 @@
 # program wherever the word pole (or Pole) stands on its own, but where that word is what else
 # it is here: the Czech word for array in the program's own texts, after a word that comes
 # before it in one of tests/program/description.hpp's; the statistics' parameter, as C++
-# writes it (int* pole, pole[, pole, pocet, pole + pocet); and the stem of the project's
-# identifiers (pole_, POLE_, pole::), which a rename keeps.
+# writes it (int* pole, pole[, pole, pocet, pole + pocet) or a pattern matches it (int\\* pole);
+# and the stem of the project's identifiers (pole_, POLE_, pole::), which a rename keeps.
 cmake_policy(VERSION 3.21...3.25)
 
 function(pole_program_name variable tree)
@@ -75,7 +75,7 @@ function(masked variable text)
       "\\1<name>\\3" text "${text}")
   endforeach()
   string(REGEX REPLACE "(${czech})([ \n]+|\\\\ )pole" "\\1\\2<word>" text "${text}")
-  string(REGEX REPLACE "int\\* pole" "int* <parameter>" text "${text}")
+  string(REGEX REPLACE "int[\\]*\\* pole" "int* <parameter>" text "${text}")
   string(REGEX REPLACE "pole(\\[| \\+ pocet)" "<parameter>\\1" text "${text}")
   string(REGEX REPLACE "pole, (pocet|<parameter>)" "<parameter>, \\1" text "${text}")
   set(${variable} "${text}" PARENT_SCOPE)
