@@ -1,5 +1,5 @@
 // A console program that draws twenty pseudo-random whole numbers from 0 to 19, lists them, and
-// prints their minimum, maximum, mean and product (statistiky.hpp's), in Czech in plain ASCII.
+// prints the statistics of statistiky.hpp over them, in Czech in plain ASCII.
 
 // A 32-bit glibc's time() fails past 2038-01-19 03:14:07 UTC, so that every run would draw the same
 // array, unless time_t is asked for 64 bits, which glibc 2.34 and newer take only beside a 64-bit
