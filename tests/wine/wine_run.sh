@@ -5,7 +5,7 @@
 # process cannot map the shared user data where Windows has it (c0000018), which a Windows
 # parent sees as ERROR_INTERNAL_ERROR and the host as wine failing. With the address space
 # randomized, about one start in 5000 fails so under load; Wine runs without that where
-# setarch is found (tests/wine/CMakeLists.txt). A start that Wine failed must not fail a
+# setarch is found (tests/CMakeLists.txt). A start that Wine failed must not fail a
 # test, nor a program tried again hide a failure of its own. So the program
 # (tests/test_main.cpp) writes "started", and at its end "exited <status>", into the file
 # that POLE_TEST_RESULT_FILE names. A start after which it wrote nothing was Wine's failure,
