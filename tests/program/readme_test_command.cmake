@@ -1,6 +1,6 @@
 # Fails unless the README's test command, run as written in a tree whose build defines no tests,
 # fails saying "No tests were found": one that passed there would pass a build that lost its
-# tests. The tree's install-packages.sh installs nothing.
+# tests. That tree's install-packages.sh is empty, and installs nothing.
 #   cmake -DSOURCE=<tree> -DWORK=<a directory, made afresh> -DGENERATOR=<generator> -P <this>
 cmake_policy(VERSION 3.21...3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
