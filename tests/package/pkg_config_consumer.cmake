@@ -4,12 +4,14 @@
 #   cmake -DPKG_CONFIG=<pkg-config> -DMAKE=<make> -DCXX=<compiler> -DVERSION=<version>
 #         -DCONSUMER=<tests/package/consumer> -DWORK=<a new directory> [-DPC_DIR=<where statistiky.pc is>]
 #         [-DSOURCE=<the tree> -DPROGRAM=<its program's name> -DGENERATOR=<generator>
-#          -DOPTIONS=<its configure's options> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>
+#          -DOPTIONS=<its configure's options> -DABSOLUTE=DATADIR|INCLUDEDIR] -P <this>,
+# as a test given to pole_bounded_tests().
 # With SOURCE, the tree is first installed with one of its directories absolute, as
 # GNUInstallDirs allows, and with a space and a letter that ASCII does not have: configured
 # with a prefix that the install then replaces, since the file must name the one it was
 # installed with.
 cmake_policy(VERSION 3.21...3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../scripts.cmake)
 # The directory outside the build tree goes on a failure too.
 function(fail text)
   if(outside)
@@ -17,8 +19,10 @@ function(fail text)
   endif()
   message(FATAL_ERROR "${text}")
 endfunction()
+# Each command within the test's time limit, with all that it starts.
 function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  pole_bounded(bounded)
+  execute_process(COMMAND ${bounded} ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(failed)
     string(REPLACE ";" " " command "${ARGN}")
     fail("${command} failed (${failed}):\n${output}")
